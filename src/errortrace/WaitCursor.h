@@ -1,0 +1,14 @@
+// Shows the wait cursor for the life of the object.
+#pragma once
+
+#include <QCursor>
+#include <QGuiApplication>
+
+class WaitCursor
+{
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
