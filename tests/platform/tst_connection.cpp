@@ -3,6 +3,7 @@
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/Compact.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/PlainTable.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/SafeFile.h"
 #include "platform/ado/SqlCipher.h"
@@ -166,7 +167,7 @@ private slots:
     }
 
     // Guards against a crafted plaintext file hanging the reader, or taking an edit to no row,
-    // to several, or to work of the file's own.
+    // to several, to work of the file's own, or to a row that does not keep what was typed.
     void craftedFilesFailAndStayAsTheyAre_data()
     {
         QTest::addColumn<QString>("source");
@@ -180,13 +181,22 @@ private slots:
             << damaged + "datafile-trigger-deletes-others.pnv";
         QTest::newRow("a trigger over a view without end")
             << damaged + "datafile-trigger-recursive-view.pnv";
+        QTest::newRow("a trigger filed as a table")
+            << damaged + "datafile-trigger-filed-as-table.pnv";
+        QTest::newRow("the PIN is the row id") << damaged + "datafile-rowid-alias-key1.pnv";
+        QTest::newRow("a full-text table whose content lies elsewhere")
+            << damaged + "datafile-fts-external-content.pnv";
+        QTest::newRow("the PIN a number") << damaged + "datafile-integer-key1.pnv";
         // Made here from a sound file.
         QTest::newRow("an update trigger without end")
             << u"CREATE VIEW c AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
                "SELECT x FROM c; CREATE TRIGGER t AFTER UPDATE ON tblAccount BEGIN "
                "SELECT max(x) FROM c; END"_qs;
         QTest::newRow("a column of its own named OiD")
-            << u"ALTER TABLE tblAccount ADD COLUMN \"OiD\" INTEGER"_qs;
+            << u"ALTER TABLE tblAccount ADD COLUMN \"OiD\" TEXT"_qs;
+        // Its expression takes time of high degree on one value, inside one call of like().
+        QTest::newRow("an index of the file's own")
+            << u"CREATE INDEX slow ON tblAccount (Account LIKE '%a%a%a%a%a%a%a%a%a%a%b')"_qs;
     }
     void craftedFilesFailAndStayAsTheyAre()
     {
@@ -212,6 +222,43 @@ private slots:
         QCOMPARE(child.readAllStandardOutput().trimmed(),
                  QByteArray::number(ado::errProviderUnspecified) + " open");
         QCOMPARE(testdata::fileBytes(file), before);
+    }
+
+    // Guards against reading a table definition that asks the engine for more than text fields
+    // (a type, constraint, default, comment or other kind of table) as a plain one.
+    void onlyAPlainTableDefinitionIsRead_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("columns");
+        const QStringList none;
+        QTest::newRow("the template's")
+            << u"CREATE TABLE tblAccount (\"Account\" TEXT, \"URL\" TEXT)"_qs
+            << QStringList{u"Account"_qs, u"URL"_qs};
+        QTest::newRow("bare, quoted, untyped")
+            << u"create table t(a,\"b\"\"c\"\ttext ,\nc TEXT)"_qs
+            << QStringList{u"a"_qs, u"b\"c"_qs, u"c"_qs};
+        QTest::newRow("virtual") << u"CREATE VIRTUAL TABLE t USING fts4(a)"_qs << none;
+        QTest::newRow("temporary") << u"CREATE TEMP TABLE t (a TEXT)"_qs << none;
+        QTest::newRow("without row ids") << u"CREATE TABLE t (a TEXT) WITHOUT ROWID"_qs << none;
+        QTest::newRow("numeric") << u"CREATE TABLE t (a INTEGER)"_qs << none;
+        QTest::newRow("check") << u"CREATE TABLE t (a TEXT CHECK (a LIKE '%x%'))"_qs << none;
+        QTest::newRow("default") << u"CREATE TABLE t (a TEXT DEFAULT 'x')"_qs << none;
+        QTest::newRow("table constraint") << u"CREATE TABLE t (a TEXT, PRIMARY KEY (a))"_qs << none;
+        QTest::newRow("comment") << u"CREATE TABLE t (a TEXT /* x */)"_qs << none;
+        QTest::newRow("a second statement")
+            << u"CREATE TABLE t (a TEXT); CREATE TRIGGER x AFTER UPDATE ON t BEGIN SELECT 1; END"_qs
+            << none;
+        QTest::newRow("unclosed quote") << u"CREATE TABLE t (\"a TEXT)"_qs << none;
+    }
+    void onlyAPlainTableDefinitionIsRead()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, columns);
+        const auto table = ado::detail::parsePlainTable(sql);
+        QCOMPARE(table.has_value(), !columns.isEmpty());
+        if (table) {
+            QCOMPARE(table->columns, columns);
+        }
     }
 
     // Guards against an encrypted file truncated mid-page being reported as a password problem.

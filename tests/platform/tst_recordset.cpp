@@ -288,8 +288,8 @@ private slots:
         QCOMPARE(accounts(), (QStringList{"beta", "Alpha", "alpha", "Äpfel", "delta"}));
     }
 
-    // Guards against a write of one record that changes no row, or several, passing for saved
-    // or leaving its changes in the file.
+    // Guards against a write of one record that changes no row, or several, or leaves a row
+    // that does not hold what was written, passing for saved or leaving its changes in the file.
     void aWriteThatChangesNoRowOrSeveralRaises_data()
     {
         QTest::addColumn<QString>("write");
@@ -304,7 +304,18 @@ private slots:
             = u"ALTER TABLE tblAccount RENAME TO old; CREATE TABLE tblAccount (Account TEXT "
               "UNIQUE ON CONFLICT REPLACE, URL TEXT); INSERT INTO tblAccount (rowid, Account, "
               "URL) SELECT rowid, Account, URL FROM old; DROP TABLE old; INSERT INTO "
-              "tblAccount (Account) VALUES ('lost')"_qs;
+              "tblAccount (Account) VALUES ('0042')"_qs;
+        // Work of the file's own beside each write.
+        const QString deletesOthers
+            = u"CREATE TRIGGER u AFTER UPDATE ON tblAccount BEGIN DELETE FROM tblAccount WHERE "
+              "rowid <> new.rowid; END; CREATE TRIGGER i AFTER INSERT ON tblAccount BEGIN DELETE "
+              "FROM tblAccount WHERE rowid <> new.rowid; END; CREATE TRIGGER d AFTER DELETE ON "
+              "tblAccount BEGIN DELETE FROM tblAccount; END"_qs;
+        // The same accounts in a table that keeps "0042" as the number 42.
+        const QString numeric
+            = u"ALTER TABLE tblAccount RENAME TO old; CREATE TABLE tblAccount (Account INTEGER, "
+              "URL, IDtext, Password, Hint, Info, Key1, Key2, Key3, Key4, Key1_Name, Key2_Name, "
+              "Key3_Name, Key4_Name); INSERT INTO tblAccount SELECT * FROM old; DROP TABLE old"_qs;
         const long notFound = ado::errRowNotFound;
         QTest::newRow("edit of a row gone from the file") << "Update" << gone << notFound;
         QTest::newRow("delete of a row gone from the file") << "Delete" << gone << notFound;
@@ -318,6 +329,14 @@ private slots:
             << "Update" << replaces << long(ado::errProviderUnspecified);
         QTest::newRow("new row that would replace another")
             << "AddNew" << replaces << long(ado::errProviderUnspecified);
+        QTest::newRow("edit whose trigger deletes the others") << "Update" << deletesOthers
+                                                               << notFound;
+        QTest::newRow("new row whose trigger deletes the others") << "AddNew" << deletesOthers
+                                                                  << notFound;
+        QTest::newRow("delete whose trigger deletes the others") << "Delete" << deletesOthers
+                                                                 << notFound;
+        QTest::newRow("edit kept as a number") << "Update" << numeric << notFound;
+        QTest::newRow("new row kept as a number") << "AddNew" << numeric << notFound;
     }
     void aWriteThatChangesNoRowOrSeveralRaises()
     {
@@ -333,7 +352,7 @@ private slots:
                      if (write == u"AddNew") {
                          m_rs->AddNew();
                      }
-                     m_rs->Fields(u"Account"_qs).setValue(u"lost"_qs);
+                     m_rs->Fields(u"Account"_qs).setValue(u"0042"_qs);
                      m_rs->Update();
                  }),
                  error);

@@ -2,13 +2,16 @@
 
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/FileLock.h"
+#include "platform/ado/PlainTable.h"
 #include "platform/ado/SafeFile.h"
 #include "platform/ado/SqlCipher.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <bitset>
+#include <optional>
 
 namespace ado {
 
@@ -33,6 +36,40 @@ bool looksEncrypted(const QByteArray& page)
         seen.set(static_cast<unsigned char>(c));
     }
     return seen.count() >= 160;
+}
+
+// The program's own data files hold one table of text fields and nothing else. Anything more is
+// work the engine would do beside every edit (a trigger, an index's expression, a view or a
+// virtual table in the table's place), or a column that would take an edit to another row or
+// change what was typed (the row id under another name, a numeric type): such a file is
+// refused before any of it can run, and is left as it was. The schema is judged by the SQL
+// text the engine builds it from, never by the type each of its rows claims.
+void requireOwnShape(detail::Database& db, const QString& path)
+{
+    std::optional<detail::PlainTable> table;
+    {
+        detail::Statement schema(db, QStringLiteral("SELECT sql FROM sqlite_master LIMIT 2"));
+        int rows = 0;
+        while (schema.step()) {
+            ++rows;
+            int length = 0;
+            if (const char* sql = schema.columnUtf8(0, length)) {
+                table = detail::parsePlainTable(QString::fromUtf8(sql, length));
+            }
+        }
+        if (!schema.status().ok() || rows != 1) {
+            table.reset();
+        }
+    }
+    // The engine's word on it too: an ordinary table whose "rowid" is the row id.
+    if (!table || std::any_of(table->columns.begin(), table->columns.end(), detail::namesTheRowId)
+        || !db.isRowidTable(table->name)) {
+        db.close();
+        raiseProvider(errProviderUnspecified,
+                      QStringLiteral("The data file '%1' cannot be used: it may hold one table of "
+                                     "text fields and nothing else.")
+                          .arg(path));
+    }
 }
 
 } // namespace
@@ -83,6 +120,7 @@ void openDataFile(detail::Database& db, const QString& path, const QString& pass
         if (!db.open(path, {}, how == DataFileOpen::ReadOnly).ok()) {
             unrecognised(path);
         }
+        requireOwnShape(db, path);
         return;
     }
 
@@ -100,6 +138,7 @@ void openDataFile(detail::Database& db, const QString& path, const QString& pass
     if (!s.ok()) {
         unrecognised(path);
     }
+    requireOwnShape(db, path);
 }
 
 Connection::Connection() : m_db(std::make_unique<detail::Database>()) {}

@@ -20,8 +20,11 @@ inline constexpr int adStateOpen = 1;
 /// Files are told apart before the key is tried: a missing, empty, truncated or non-database file
 /// raises the provider's unspecified error naming the file; a plaintext SQLite file (such as the
 /// template) opens whatever password is given; otherwise a key that does not decrypt the file
-/// raises -2147217843. While open, the connection holds the file's FileLock, so another process
-/// opening it gets "file already in use"; a file without write permission is opened read-only.
+/// raises -2147217843. A file that holds anything but one table of text fields (an index,
+/// trigger, view or second table, a virtual table, a column typed otherwise or named like the
+/// row id) raises the provider's unspecified error and is left as it was. While open, the
+/// connection holds the file's FileLock, so another process opening it gets "file already in
+/// use"; a file without write permission is opened read-only.
 /// All errors are vb::Error.
 class Connection
 {
@@ -62,8 +65,8 @@ enum class DataFileOpen { ReadWrite, ReadOnly, EncryptedOnly };
 void requireDataFile(const QString& path);
 
 /// Opens `path` in `db`, keyed with `password` unless the file is plaintext, telling the file
-/// faults apart as Connection::Open does (shared with compaction). An encrypted file is never
-/// opened without a key.
+/// faults apart and refusing any other shape of file as Connection::Open does (shared with
+/// compaction). An encrypted file is never opened without a key.
 void openDataFile(detail::Database& db, const QString& path, const QString& password,
                   DataFileOpen how = DataFileOpen::ReadWrite);
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -476,30 +477,6 @@ void Recordset::Open(const QString& source, std::shared_ptr<Connection> connecti
                                   .arg(table));
             }
             raiseEngine(st.status().message);
-        }
-        // Rows are written back by their row id. A view in the table's place, or a column of
-        // its own named like the row id, would take every edit to no row (or to another one);
-        // a trigger would do work of its own beside it. The program's own files have none.
-        const auto ownRowidColumn = [&st] {
-            for (int c = 1; c < st.columnCount(); ++c) {
-                for (const char* alias : {"rowid", "_rowid_", "oid"}) {
-                    // The engine matches names in any letter case.
-                    if (st.columnName(c).compare(QLatin1String(alias), Qt::CaseInsensitive) == 0) {
-                        return true;
-                    }
-                }
-            }
-            return false;
-        };
-        if (!connection->database().isRowidTable(table) || ownRowidColumn()) {
-            raiseEngine(QStringLiteral("The data file '%1' cannot be used: '%2' is not an "
-                                       "ordinary table, or a column of its own is named rowid, "
-                                       "_rowid_ or oid.")
-                            .arg(connection->dataSource(), table));
-        }
-        if (connection->database().holdsTriggers()) {
-            raiseEngine(QStringLiteral("The data file '%1' cannot be used: it holds triggers.")
-                            .arg(connection->dataSource()));
         }
         {
             // The largest row id bounds the row count at the cost of one descent of the table,
@@ -1057,8 +1034,7 @@ void Recordset::writeRow(int storeRow)
         for (size_t i = 0; i < binds.size(); ++i) {
             st.bindText(static_cast<int>(i) + 1, binds[i]);
         }
-        stepOneRow(st);
-        m_store->rows[static_cast<size_t>(storeRow)].rowid = db.lastInsertRowid();
+        m_store->rows[static_cast<size_t>(storeRow)].rowid = writeOneRecord(st, std::nullopt, &values);
         return;
     }
     for (int c = 0; c < m_store->cols; ++c) {
@@ -1077,29 +1053,34 @@ void Recordset::writeRow(int storeRow)
     for (size_t i = 0; i < binds.size(); ++i) {
         st.bindText(static_cast<int>(i) + 1, binds[i]);
     }
-    st.bindInt64(static_cast<int>(binds.size()) + 1, m_store->rows[static_cast<size_t>(storeRow)].rowid);
-    stepOneRow(st);
+    const qint64 rowid = m_store->rows[static_cast<size_t>(storeRow)].rowid;
+    st.bindInt64(static_cast<int>(binds.size()) + 1, rowid);
+    writeOneRecord(st, rowid, &values);
 }
 
-void Recordset::stepOneRow(detail::Statement& st) const
+qint64 Recordset::writeOneRecord(detail::Statement& st, std::optional<qint64> rowid,
+                                 const std::vector<QString>* expected) const
 {
-    // A write of one record that changes no row (the row is gone from the file) or more than
-    // one must not pass for saved, nor leave what it did: it runs in a transaction of its own
-    // that is rolled back unless exactly one row changed.
+    // Whatever the file's shape lets the engine do, a write of one record is kept only when
+    // the file then holds exactly that record's change: one row changed in the whole file,
+    // counting what triggers and conflicts did beside the statement, and that row read back
+    // by its id as written (or gone, for a deletion). Anything else is rolled back.
     detail::Database& db = m_conn->database();
     const detail::Status begun = db.exec(QStringLiteral("BEGIN"));
     if (!begun.ok()) {
         raiseEngine(begun.message);
     }
+    const qint64 before = db.totalChanges();
     st.step();
-    const bool failed = !st.status().ok();
-    if (failed || db.changes() != 1) {
+    if (!st.status().ok()) {
         // An error that already ended the transaction leaves nothing to roll back; that is as
         // good.
         db.exec(QStringLiteral("ROLLBACK"));
-        if (failed) {
-            raiseEngine(st.status().message);
-        }
+        raiseEngine(st.status().message);
+    }
+    const qint64 id = rowid.value_or(db.lastInsertRowid());
+    if (db.totalChanges() - before != 1 || !holdsAsWritten(id, expected)) {
+        db.exec(QStringLiteral("ROLLBACK"));
         raiseProvider(errRowNotFound, adoErrorText(errRowNotFound));
     }
     const detail::Status done = db.exec(QStringLiteral("COMMIT"));
@@ -1107,6 +1088,31 @@ void Recordset::stepOneRow(detail::Statement& st) const
         db.exec(QStringLiteral("ROLLBACK"));
         raiseEngine(done.message);
     }
+    return id;
+}
+
+bool Recordset::holdsAsWritten(qint64 rowid, const std::vector<QString>* expected) const
+{
+    detail::Statement row(m_conn->database(), QStringLiteral("SELECT * FROM %1 WHERE rowid=?")
+                                                  .arg(quoteIdentifier(m_table)));
+    row.bindInt64(1, rowid);
+    if (!row.step()) {
+        return expected == nullptr && row.status().ok();
+    }
+    if (expected == nullptr || row.columnCount() != static_cast<int>(expected->size())) {
+        return false;
+    }
+    for (int c = 0; c < row.columnCount(); ++c) {
+        int length = 0;
+        const char* text = row.columnUtf8(c, length);
+        const QString& want = (*expected)[static_cast<size_t>(c)];
+        // Text for text: a number the file made of "0042" reads back as "42".
+        if ((text == nullptr) != want.isNull()
+            || (text != nullptr && QString::fromUtf8(text, length) != want)) {
+            return false;
+        }
+    }
+    return !row.step() && row.status().ok();
 }
 
 void Recordset::Update()
@@ -1185,8 +1191,10 @@ void Recordset::Delete()
     if (m_conn && m_conn->State() == adStateOpen) {
         detail::Statement st(m_conn->database(),
                              QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteIdentifier(m_table)));
-        st.bindInt64(1, m_store->rows[static_cast<size_t>(row)].rowid);
-        stepOneRow(st); // on failure the row and its pending edit stay as they were
+        const qint64 rowid = m_store->rows[static_cast<size_t>(row)].rowid;
+        st.bindInt64(1, rowid);
+        writeOneRecord(st, rowid, nullptr); // on failure the row and its pending edit stay
+
     }
     if (m_editMode == adEditInProgress) {
         m_store->assign(row, m_original);

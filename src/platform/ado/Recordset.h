@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -167,9 +168,14 @@ private:
     void removeFromView(int storeRow);
     void dropNewRow();
     [[noreturn]] void raiseEngine(const QString& message) const;
-    /// Runs a write of one record: raises the engine's error, or errRowNotFound when it changed
-    /// anything but exactly one row, and then the file is as it was before.
-    void stepOneRow(detail::Statement& st) const;
+    /// Runs a write of one record in a transaction of its own and returns the row's id (for an
+    /// INSERT, given no `rowid`, the new one). The transaction is committed only when exactly one row
+    /// of the file changed and the row then reads back as `expected` (gone when nullptr);
+    /// otherwise it is rolled back and errRowNotFound (or the engine's error) is raised.
+    qint64 writeOneRecord(detail::Statement& st, std::optional<qint64> rowid,
+                          const std::vector<QString>* expected) const;
+    /// True when the row of that id holds `expected`, text for text (nullptr: no such row).
+    bool holdsAsWritten(qint64 rowid, const std::vector<QString>* expected) const;
 
     std::unique_ptr<Store> m_store;
     std::shared_ptr<Connection> m_conn;

@@ -244,9 +244,9 @@ Status Database::exec(const QString& sql)
     return rc == SQLITE_OK ? Status{} : lastStatus(rc);
 }
 
-int Database::changes() const
+qint64 Database::totalChanges() const
 {
-    return sqlite3_changes(m_db);
+    return sqlite3_total_changes(m_db);
 }
 
 bool Database::isRowidTable(const QString& table) const
@@ -260,13 +260,6 @@ bool Database::isRowidTable(const QString& table) const
                                          nullptr, &primaryKey, nullptr)
         == SQLITE_OK
         && primaryKey != 0 && type != nullptr && sqlite3_stricmp(type, "INTEGER") == 0;
-}
-
-bool Database::holdsTriggers()
-{
-    Statement triggers(*this,
-                       QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"));
-    return !triggers.step() || triggers.columnInt64(0) != 0;
 }
 
 qint64 Database::lastInsertRowid() const

@@ -64,14 +64,12 @@ public:
     /// True when the file was opened read-only.
     bool isReadOnly() const;
 
-    /// Rows the last INSERT, UPDATE or DELETE changed (not counting those of triggers).
-    int changes() const;
+    /// Rows changed since the file was opened, by every statement and what it set off
+    /// (triggers included).
+    qint64 totalChanges() const;
     /// True when `table` is an ordinary table whose rows "rowid" names: not a view, not one
     /// without row ids, and with no column of its own of that name that is not the row id.
     bool isRowidTable(const QString& table) const;
-    /// True when the file holds triggers (or cannot tell): a trigger's work on a write would
-    /// happen unseen, beside the one row the write is meant to change.
-    bool holdsTriggers();
 
     sqlite3* handle() const { return m_db; }
     Status lastStatus(int code) const;
