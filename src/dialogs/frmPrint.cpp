@@ -1,6 +1,7 @@
 #include "dialogs/frmPrint.h"
 #include "ui_frmPrint.h"
 
+#include "dialogs/ListingGuard.h"
 #include "errortrace/Proc.h"
 #include "platform/ado/Recordset.h"
 #include "platform/host/Host.h"
@@ -137,6 +138,10 @@ void frmPrint::FillRTF()
     proc.run([&] {
         ado::Recordset* rs = gAccountRS.data();
         if (rs == nullptr || rs->RecordCount() == 0) {
+            return;
+        }
+        // The listing shows every password: only on an unlocked window.
+        if (!listing::mayShow()) {
             return;
         }
         RTB->clear();

@@ -1,5 +1,6 @@
 #include "mainwindow/DataReport1.h"
 
+#include "dialogs/ListingGuard.h"
 #include "errortrace/Proc.h"
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/Recordset.h"
@@ -209,8 +210,8 @@ void DataReport1::adaptToolBar()
 void DataReport1::printReport()
 {
     // 4 | 8: the report always prints whole, so no selection and no page range are offered.
-    if (!host::ShowPrinterDialog(host::PrinterRequest{12, false})
-        || (m_printGuard && !m_printGuard())) {
+    // The window may have locked while the printer dialog was up.
+    if (!host::ShowPrinterDialog(host::PrinterRequest{12, false}) || !listing::mayShow()) {
         return;
     }
     std::unique_ptr<QPrinter> printer = host::host().defaultPrinter();
@@ -271,6 +272,10 @@ void DataReport1::Show(QWidget* owner)
     }
     if (m_source->State() == 0) {
         vb::raise(ado::errObjectClosed);
+    }
+    // Whatever led here, the accounts are shown only on an unlocked window.
+    if (!listing::mayShow()) {
+        return;
     }
     host::host().showModal(*this, owner);
 }

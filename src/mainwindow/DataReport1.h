@@ -7,7 +7,6 @@
 #include <QPrintPreviewDialog>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
 class QPainter;
@@ -37,16 +36,13 @@ public:
     /// The date the report header shows (today unless set).
     void setReportDate(const QDate& date) { m_date = date; }
 
-    /// Asked once the printer dialog has been answered: the report prints only when it says
-    /// true.
-    void setPrintGuard(std::function<bool()> guard) { m_printGuard = std::move(guard); }
-
     /// Width of the report window in twips.
     void setWidthTwips(double twips);
     double widthTwips() const;
 
-    /// Shows the report modally, owned by owner, through the host. Raises 91 when no
-    /// recordset is bound and 3704 when it is closed.
+    /// Shows the report modally, owned by owner, through the host, once the listing guard
+    /// allows it (nothing is shown otherwise). Raises 91 when no recordset is bound and 3704
+    /// when it is closed.
     void Show(QWidget* owner);
 
     /// Draws the whole report on the printer, one page after another; false when the printer
@@ -75,5 +71,4 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     QPointer<ado::Recordset> m_source;
     QDate m_date;
-    std::function<bool()> m_printGuard;
 };

@@ -1,6 +1,7 @@
 // Handing secrets out: the clipboard copies, the peek, the security lock and keep-on-top.
 #include "mainwindow/frmMain.h"
 
+#include "dialogs/ListingGuard.h"
 #include "dialogs/frmPrint.h"
 #include "dialogs/frmRandomiser.h"
 #include "errortrace/Proc.h"
@@ -65,6 +66,11 @@ void frmMain::connectHandout()
     connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer, Qt::UniqueConnection);
     connect(Timer2, &QTimer::timeout, this, &frmMain::Timer2_Timer, Qt::UniqueConnection);
     connect(timOnTop, &QTimer::timeout, this, &frmMain::timOnTop_Timer, Qt::UniqueConnection);
+    // Every window that lists the accounts in clear asks this window first: while it is
+    // locked, only the master password lets the listing show.
+    listing::setGuard([window = QPointer<frmMain>(this)] {
+        return window == nullptr || window->unlockedForCommand();
+    });
 
     // As designed: the peek and time-out timers enabled without an interval, so quiet until
     // given one; the keep-on-top timer ticking every second from the start.

@@ -80,7 +80,6 @@ void frmMain::PrintData()
         cw::LocalTrap trap(QStringLiteral("DataReport Error:"),
             QStringLiteral("DATABASE REPORT ERROR!"), {ado::errObjectClosed});
         DataReport1 report(host::host().defaultPrinter(), this);
-        report.setPrintGuard([this] { return unlockedForCommand(); });
         // The live recordset: the report lists what the grid shows, in its order.
         trap([&] { report.setDataSource(Adodc1->Recordset()); });
         trap([&] {

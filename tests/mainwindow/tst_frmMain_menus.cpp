@@ -332,6 +332,38 @@ private slots:
         QVERIFY(viewClosed);
     }
 
+    void noListingOverALock_data()
+    {
+        QTest::addColumn<bool>("given");
+        QTest::newRow("password given") << true;
+        QTest::newRow("password refused") << false;
+    }
+    void noListingOverALock()
+    {
+        // Guards against the report preview opening over a window that locked while the
+        // missing printer's error report was up.
+        QFETCH(bool, given);
+        frmMain w;
+        openAccounts(w, {QStringLiteral("Bank")});
+        fx.host->setPrinter(ScriptedHost::Printer::None);
+        gTimeoutOn = true;
+        modCatchwell::setReportHook([&] {
+            w.m_iTimeLeft = 1;
+            w.Timer2_Timer();
+            return int16_t(0);
+        });
+        confirmWith(*fx.host, QStringLiteral("Secret#1"));
+        confirmWith(*fx.host, QStringLiteral("Secret#1"), given);
+        if (given) {
+            fx.host->onModal(QStringLiteral("DataReport1"), [&](QWidget& report) {
+                QVERIFY(!w.m_bLocked && w.cmdPassword->isHidden());
+                report.hide();
+            });
+        }
+        w.mnuFilePrint_Click();
+        QCOMPARE(w.m_bLocked, !given);
+    }
+
     void reportListsWhatTheGridShows()
     {
         // Guards against a report with accounts outside the filter, in another order, or
