@@ -333,6 +333,9 @@ private:
     // Hand-out, peek, security lock and keep-on-top
     void connectHandout();
     void revealField(QLineEdit* box);
+    /// Ends a running peek when the current account is no longer the one it revealed.
+    void endPeekOffItsAccount();
+    qint64 m_peekRowId = -1; ///< the account a running peek revealed
     /// The unlock button's work once the master password was given.
     void endLock();
     /// True at once when the window is not locked; while it is, asks for the master password

@@ -66,6 +66,10 @@ void frmMain::connectHandout()
     connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer, Qt::UniqueConnection);
     connect(Timer2, &QTimer::timeout, this, &frmMain::Timer2_Timer, Qt::UniqueConnection);
     connect(timOnTop, &QTimer::timeout, this, &frmMain::timOnTop_Timer, Qt::UniqueConnection);
+    connect(Adodc1, &adoui::DataControl::recordsetChanged, this, [this](ado::Recordset* rs) {
+        connect(rs, &ado::Recordset::currentChanged, this, &frmMain::endPeekOffItsAccount,
+            Qt::UniqueConnection);
+    });
     // Every window that lists the accounts in clear asks this window first: while it is
     // locked, only the master password lets the listing show.
     listing::setGuard([window = QPointer<frmMain>(this)] {
@@ -146,6 +150,7 @@ void frmMain::revealField(QLineEdit* box)
     }
     setPasswordChar(box, QString());
     host::host().clipboardSetText(box->text());
+    m_peekRowId = Adodc1->Recordset() != nullptr ? Adodc1->Recordset()->currentRowId() : -1;
     vb::setTimerEnabled(*Timer1, true);
     // Seconds times 1000 in 16-bit arithmetic: more than 32 seconds overflows.
     vb::setTimerInterval(*Timer1, vb::cInt(gPeekTime * 1000.0));
@@ -191,6 +196,16 @@ void frmMain::Timer1_Timer()
             setPasswordChar(box, QStringLiteral("*"));
         }
     });
+}
+
+void frmMain::endPeekOffItsAccount()
+{
+    // What was revealed belongs to one account: the next one's secrets are never shown in
+    // clear only because the peek had not run out yet.
+    const ado::Recordset* rs = Adodc1->Recordset();
+    if (Timer1->isActive() && (rs == nullptr || rs->currentRowId() != m_peekRowId)) {
+        Timer1_Timer();
+    }
 }
 
 void frmMain::Timer2_Timer()

@@ -117,6 +117,47 @@ private slots:
         QVERIFY(!w.Timer1->isActive());
     }
 
+    void aPeekEndsWithItsAccount_data()
+    {
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<bool>("masked");
+        QTest::newRow("another row of the grid") << "grid" << true;
+        QTest::newRow("Add New") << "add" << true;
+        QTest::newRow("a filter") << "filter" << true;
+        QTest::newRow("a sort keeps the account") << "sort" << false;
+    }
+
+    void aPeekEndsWithItsAccount()
+    {
+        // Guards against the next account's password and keys showing in clear because a peek
+        // on another account had not run out.
+        QFETCH(QString, move);
+        QFETCH(bool, masked);
+        auto w = accounts::open(fx,
+            { QStringLiteral("Alpha|a|i|pa"), QStringLiteral("Bravo|b|i|pb"),
+                QStringLiteral("Charlie|c|i|pc") });
+        gPeekTime = 30;
+        w->cmdKey3_Click();
+        w->cmdSP_Click();
+        QCOMPARE(w->txtPW->displayText(), QStringLiteral("pa"));
+        if (move == u"grid") {
+            accounts::selectRow(*w, 1);
+        } else if (move == u"add") {
+            w->cmdAdd_Click();
+        } else if (move == u"filter") {
+            w->txtFilter->setText(QStringLiteral("B"));
+            w->cmdFilter_Click();
+        } else {
+            w->DataGrid1_HeadClick(0);
+        }
+        QCOMPARE(accounts::current(*w) == u"Alpha", !masked);
+        for (QLineEdit* box : { w->txtPW, w->txtKey3 }) {
+            QCOMPARE(box->echoMode() == QLineEdit::Password, masked);
+        }
+        QCOMPARE(w->Timer1->isActive(), !masked);
+        QCOMPARE(fx.host->clipboardText(), QStringLiteral("pa"));
+    }
+
     void peekTime_data()
     {
         QTest::addColumn<int>("seconds");

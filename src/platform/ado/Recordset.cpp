@@ -848,6 +848,12 @@ int Recordset::currentIndex() const
     return m_open ? currentStoreRow() < 0 ? -1 : m_cur : -1;
 }
 
+qint64 Recordset::currentRowId() const
+{
+    const int row = m_open ? currentStoreRow() : -1;
+    return row < 0 ? -1 : m_store->rows[static_cast<size_t>(row)].rowid;
+}
+
 void Recordset::setCurrent(int viewRow, bool deleted)
 {
     const int n = static_cast<int>(m_view.size());

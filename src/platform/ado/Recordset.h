@@ -134,6 +134,8 @@ public:
     QString viewValue(int viewRow, int field) const;
     /// The view index of the current row; -1 when none (BOF, EOF, deleted, closed).
     int currentIndex() const;
+    /// The file's row id of the current row (0 for a new row not yet saved); -1 when none.
+    qint64 currentRowId() const;
 
 signals:
     /// The current row changed (view index or -1).
