@@ -321,6 +321,8 @@ private:
     /// The body of the boxes' Change and KeyPress handlers.
     void restartTimeout();
     void enterMovesOn(int& KeyAscii);
+    /// After a delete, makes another account current, or leaves none to type into.
+    void leaveDeletedAccount(ado::Recordset& rs);
     // Grid, filters and sorting
     void connectGrid();
     /// The body of the filter boxes' KeyPress handlers.

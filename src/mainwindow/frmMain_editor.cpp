@@ -188,9 +188,25 @@ void frmMain::cmdClear_Click()
         trap([&] { DisplayInfo(); });
     } else if (trap.test([&] { return rs->RecordCount() > 0; })) {
         trap([&] { rs->Delete(); });
+        trap([&] { leaveDeletedAccount(*rs); });
         trap([&] { DisplayInfo(); });
         trap([&] { setPanelText(1, storedText(rs)); });
     }
+}
+
+void frmMain::leaveDeletedAccount(ado::Recordset& rs)
+{
+    // A deleted account left in the editor would take typing that no row keeps: the next
+    // account becomes current (the one before it after the last), and with none left the
+    // boxes are emptied and disabled.
+    if (rs.EditMode() != ado::adEditDelete) {
+        return; // the delete failed: the account stays as it was
+    }
+    rs.MoveNext();
+    if (rs.IsEOF() && rs.RecordCount() > 0) {
+        rs.MoveLast();
+    }
+    UpdateTools(false);
 }
 
 void frmMain::mnuAddEntry_Click()

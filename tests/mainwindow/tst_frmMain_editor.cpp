@@ -234,24 +234,25 @@ private slots:
 
     void deleteRemovesTheRowAtOnceWithoutAQuestion()
     {
-        // Guards against a delete that asks, waits for a save, or removes the wrong rows.
+        // Guards against a delete that asks, waits for a save, removes the wrong rows, or
+        // leaves the deleted account in the editor to take typing that is then lost.
         auto w = accounts::open(fx, kRows);
         accounts::selectRow(*w, 1); // delta
         w->cmdClear_Click();
         QCOMPARE(accounts::inFile(file()), QStringList({ "mike", "alpha" }));
-        QCOMPARE(w->Adodc1->Recordset()->EditMode(), ado::adEditDelete);
         QCOMPARE(w->panelText(1), QStringLiteral("2 Accounts stored."));
         QVERIFY(w->txtDataInform->isHidden());
-        fx.host->answerNext(vb::vbOK);
-        w->cmdClear_Click(); // the deleted row has no current record to delete
-        QCOMPARE(fx.host->messages().size(), 1);
-        fx.host->clearTranscript();
-
-        for (int i = 0; i < 2; ++i) {
-            w->Adodc1->Recordset()->MoveFirst();
-            w->cmdClear_Click();
-        }
+        // The next account takes its place in the editor and the grid; after the last, the
+        // one before it.
+        QCOMPARE(w->txtAccount->text(), QStringLiteral("mike"));
+        QCOMPARE(w->DataGrid1->currentIndex().row(), 1);
+        w->cmdClear_Click();
+        QCOMPARE(accounts::current(*w), QStringLiteral("alpha"));
+        QCOMPARE(w->txtURL->text(), QStringLiteral("a.com"));
+        w->cmdClear_Click();
         QVERIFY(accounts::inFile(file()).isEmpty());
+        QCOMPARE(w->txtAccount->text(), QString());
+        QVERIFY(!w->txtAccount->isEnabled());
         w->cmdClear_Click(); // nothing left: only the notice changes
         QCOMPARE(w->txtDataInform->toPlainText(),
             QStringLiteral(
@@ -259,7 +260,7 @@ private slots:
         QVERIFY(!w->txtDataInform->isHidden());
         w->mnuAddEntry_Click();
         QCOMPARE(w->Adodc1->Recordset()->EditMode(), ado::adEditAdd);
-        QVERIFY(w->txtDataInform->isHidden());
+        QVERIFY(w->txtDataInform->isHidden() && w->txtAccount->isEnabled());
     }
 
     void deletingAnUnsavedRowRestoresTheRememberedOrder_data()
