@@ -302,8 +302,8 @@ private:
     /// The common dialog: shows an Open or Save dialog starting at name; Cancel raises 32755.
     QString showFileDialog(bool save, const QString& title, const QString& filter,
         const QString& name);
-    /// Asks for a file to write to, running beforeDialog before each dialog: No to the
-    /// overwrite question asks again; Cancel, the open data file itself, or the master password
+    /// Asks for a file to write to, running beforeDialog before each dialog; a name without an
+    /// extension gets ".pnv". No to the overwrite question asks again; Cancel, the open data file itself, or the master password
     /// refused after the lock fell under a dialog give an empty name.
     QString chooseFileToWrite(const QString& title, const QString& filter, bool offerLastName,
         const std::function<void()>& beforeDialog);
@@ -316,6 +316,7 @@ private:
     /// Puts the previous file back after a Save As that left no usable copy.
     void reconnectAfterSaveAs(const QString& previousPath, const QString& previousPassword);
     QString m_dlgFileName; // the file name the common dialog was left with
+    bool m_fileChosen = false; // a file dialog of this run has given a name
     // Account editor
     void connectEditor();
     /// The body of the boxes' Change and KeyPress handlers.

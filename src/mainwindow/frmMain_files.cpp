@@ -15,6 +15,7 @@
 #include "startup/Globals.h"
 #include "startup/Module1.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -28,6 +29,14 @@ cw::Proc::Verdict quietly(const vb::Error&)
 {
     gDialogOpen = false;
     return cw::Proc::Verdict::Handled;
+}
+
+// The name a data file is written under: one typed without an extension gets the one every
+// data file carries, and that the file dialogs look for; any other stays as typed.
+QString withDataExtension(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    return name.isEmpty() || name.mid(1).contains(u'.') ? path : path + QStringLiteral(".pnv");
 }
 
 // Yes (go on), No (choose again) or Cancel (stop) for a file that is there already.
@@ -50,9 +59,15 @@ QString frmMain::showFileDialog(
     request.filterIndex = 1;
     request.fileName = name;
     request.cancelError = true;
+    // Until a file has been chosen in this run, a dialog that offers no name starts in the
+    // user's home folder rather than in the folder the program was started from.
+    if (name.isEmpty() && !m_fileChosen) {
+        request.initDir = QDir::homePath();
+    }
     m_dlgFileName = name;
     const host::FileChoice choice = host::ShowFileDialog(request);
     m_dlgFileName = choice.fileName;
+    m_fileChosen = m_fileChosen || !choice.fileName.isEmpty();
     return choice.fileName;
 }
 
@@ -64,12 +79,13 @@ QString frmMain::chooseFileToWrite(const QString& title, const QString& filter,
             beforeDialog();
         }
         gDialogOpen = true;
-        const QString path
+        const QString chosen
             = showFileDialog(true, title, filter, offerLastName ? m_dlgFileName : QString());
         gDialogOpen = false;
-        if (path.isEmpty() || !unlockedForCommand()) {
+        if (chosen.isEmpty() || !unlockedForCommand()) {
             return {};
         }
+        const QString path = withDataExtension(chosen);
         if (!QFileInfo::exists(path)) {
             return path;
         }

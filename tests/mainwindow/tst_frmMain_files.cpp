@@ -91,10 +91,12 @@ private slots:
 
     void newFileIsKeyedConnectedAndNoticed()
     {
-        // Guards against a new file left unencrypted (also after a Close) or the notice's tick lost.
+        // Guards against a new file left unencrypted (also after a Close), the notice's tick
+        // lost, a name typed without ".pnv" left without it, or the first dialog starting in
+        // the folder the program was started from.
         frmMain w;
         const QString file = fx.path(QStringLiteral("new.pnv"));
-        fx.host->fileNext(file);
+        fx.host->fileNext(fx.path(QStringLiteral("new")));
         fx.host->onModal<frmNewFile>(QStringLiteral("frmNewFile"), [](frmNewFile& n) {
             n.Check1()->setChecked(true);
             n.OKButton_Click();
@@ -110,7 +112,9 @@ private slots:
         const QString second = fx.path(QStringLiteral("second.pnv"));
         fx.host->fileNext(second);
         w.mnuNewDB_Click();
-        QCOMPARE(fx.host->fileRequests().constLast().fileName, file);
+        QCOMPARE(fx.host->fileRequests().constFirst().initDir, QDir::homePath());
+        QCOMPARE(fx.host->fileRequests().constLast().fileName, fx.path(QStringLiteral("new")));
+        QCOMPARE(fx.host->fileRequests().constLast().initDir, QString());
         QVERIFY(!fx.header(second).startsWith("SQLite format 3"));
         QCOMPARE(accounts(second, kLogin), 0L);
         QCOMPARE(QDir(fx.dir->path()).entryList(QDir::Hidden | QDir::Files).filter(u".new"),
@@ -135,7 +139,7 @@ private slots:
         frmMain w;
         gHideNewFileInfo = true;
         const QString file = dataFile(QStringLiteral("old.pnv"), kLogin, 3);
-        fx.host->fileNext(file);
+        fx.host->fileNext(fx.path(QStringLiteral("old"))); // the question names old.pnv
         fx.host->answerNext(answer < 0 ? int(vb::vbYes) : answer);
         if (answer == vb::vbNo) {
             fx.host->cancelFileNext();
@@ -144,7 +148,10 @@ private slots:
             fx.host->answerNext(vb::vbOK);
         }
         w.mnuNewDB_Click();
-        QCOMPARE(fx.host->messages().constFirst().style, 275);
+        const QList<ScriptedHost::Entry> boxes = fx.host->messages();
+        QVERIFY(!boxes.isEmpty());
+        QCOMPARE(boxes.constFirst().style, 275);
+        QVERIFY(boxes.constFirst().text.contains(file + QStringLiteral("\r\n")));
         QCOMPARE(fx.host->fileRequests().size(), answer == vb::vbNo ? 2 : 1);
         QCOMPARE(accounts(file, kLogin), left);
     }
@@ -319,7 +326,8 @@ private slots:
         frmMain w;
         const QString source = dataFile(QStringLiteral("src.pnv"), other.isEmpty() ? kLogin : kOther, 3);
         open(w, source, other);
-        const QString copy = fx.path(QStringLiteral("copy.pnv"));
+        // Another extension stays as typed.
+        const QString copy = fx.path(QStringLiteral("copy.bak"));
         if (!other.isEmpty()) {
             fx.host->answerNext(vb::vbOK);
         }
