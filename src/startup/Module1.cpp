@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <unistd.h>
@@ -178,7 +179,15 @@ QString GetTempDir()
 QString GetPrivateTempDir()
 {
     cw::Proc proc(kModule, QStringLiteral("Function GetPrivateTempDir"));
-    return GetTempDir() + QStringLiteral("pinvara-%1/").arg(::geteuid());
+    const QString usual = GetTempDir() + QStringLiteral("pinvara-%1/").arg(::geteuid());
+    if (ado::makePrivateFolder(usual)) {
+        return usual;
+    }
+    // Anyone can take the usual name first. A folder whose name nobody could know beforehand
+    // (made as mkdtemp makes it, owner-only) serves instead, and goes with all it holds when
+    // the program ends.
+    static QTemporaryDir fresh(GetTempDir() + QStringLiteral("pinvara-XXXXXX"));
+    return fresh.isValid() ? fresh.path() + u'/' : usual;
 }
 
 QString TrimNull(const QString& s)

@@ -52,8 +52,8 @@ QString GetBrowserName(long& code);
 /// The temporary folder, with its closing "/".
 QString GetTempDir();
 /// This user's own folder in the temporary folder, with its closing "/": the program's working
-/// files go there, never loose in a folder that other users may write. Callers make sure of it
-/// (ado::requirePrivateFolder) before they write in it.
+/// files go there, never loose in a folder that other users may write. It is made private here;
+/// when another user holds its usual name, a fresh folder of this run serves instead.
 QString GetPrivateTempDir();
 
 /// The text before the first NUL (the whole text when it has none).

@@ -9,6 +9,10 @@
 #include "platform/vb/Constants.h"
 #include "startup/Module1.h"
 
+#include <QScopeGuard>
+
+#include <unistd.h>
+
 class TestFrmMainData : public QObject
 {
     Q_OBJECT
@@ -416,18 +420,44 @@ private slots:
         QCOMPARE(modeOf(file), QFile::ReadOwner);
     }
 
+    void theCompactionCopyStaysInAPrivateFolder_data()
+    {
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("the usual folder") << false;
+        QTest::newRow("its name taken by someone else") << true;
+    }
+
     void theCompactionCopyStaysInAPrivateFolder()
     {
-        // Guards against the copy lying in the shared temporary folder, where anyone can plant it.
+        // Guards against the copy lying in the shared temporary folder, where anyone can plant
+        // it, or another user switching compaction (and New and Save As) off by taking the
+        // usual folder's name first.
+        QFETCH(bool, taken);
+        const QString usual = QDir::cleanPath(
+            Module1::GetTempDir() + QStringLiteral("pinvara-") + QString::number(::geteuid()));
+        QDir(usual).removeRecursively();
+        // The link goes again even when a check fails, so later tests have the usual folder.
+        const auto unlink = qScopeGuard([&] {
+            if (taken) {
+                QFile::remove(usual);
+            }
+        });
+        if (taken) {
+            QVERIFY(QFile::link(fx.dir->path(), usual));
+        }
         frmMain w;
-        keyedFile(w, QStringLiteral("private.pnv"));
+        const QString file = keyedFile(w, QStringLiteral("private.pnv"));
+        QVERIFY(fx.host->messages().isEmpty());
+        QVERIFY(opens(file, QStringLiteral("Secret#1R7305")));
         const QFileInfo folder(QDir::cleanPath(Module1::GetPrivateTempDir()));
         QCOMPARE(QFileInfo(frmMain::compactTempFile(QDate::currentDate())).absolutePath(),
                  folder.absoluteFilePath());
+        QCOMPARE(folder.absoluteFilePath() == usual, !taken);
         QVERIFY(folder.absoluteFilePath() != QDir::cleanPath(Module1::GetTempDir()));
         QVERIFY(folder.isDir() && !folder.isSymLink());
         QCOMPARE(folder.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(QFileInfo(usual).isSymLink(), taken);
     }
 
     void aCopyOntoTheDataFileItselfDeletesNothing_data()

@@ -91,22 +91,36 @@ bool copyInto(const QString& from, const QString& to)
     return ::close(out) == 0 && ok;
 }
 
+// What keeps `folder` from being this user's alone (empty when nothing does), made so if it
+// can be.
+QString privateFolderProblem(const QString& folder)
+{
+    const QString path = QDir::cleanPath(folder); // no trailing "/": lstat must not follow a link
+    const QByteArray name = encoded(path);
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
+        return QStringLiteral("Could not create the folder '%1'.").arg(path);
+    }
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()
+        || ((st.st_mode & 077) != 0 && ::chmod(name.constData(), 0700) != 0)) {
+        return QStringLiteral("The folder '%1' is not private to this user.").arg(path);
+    }
+    return {};
+}
+
 } // namespace
 
 void requirePrivateFolder(const QString& folder)
 {
-    QString path = QDir::cleanPath(folder); // no trailing "/": lstat must not follow a link
-    const QByteArray name = encoded(path);
-    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
-        fail(QStringLiteral("Could not create the folder '%1'.").arg(path));
+    const QString problem = privateFolderProblem(folder);
+    if (!problem.isEmpty()) {
+        fail(problem);
     }
-    struct stat st {};
-    if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
-        fail(QStringLiteral("The folder '%1' is not private to this user.").arg(path));
-    }
-    if ((st.st_mode & 077) != 0 && ::chmod(name.constData(), 0700) != 0) {
-        fail(QStringLiteral("The folder '%1' is not private to this user.").arg(path));
-    }
+}
+
+bool makePrivateFolder(const QString& folder)
+{
+    return privateFolderProblem(folder).isEmpty();
 }
 
 QString resolvedPath(const QString& path)

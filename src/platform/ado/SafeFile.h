@@ -12,6 +12,8 @@ namespace ado {
 /// existing one must be a real folder (not a link) owned by this user, and is closed to others.
 /// Raises error 75 naming the folder otherwise.
 void requirePrivateFolder(const QString& folder);
+/// As requirePrivateFolder, but false where that raises.
+bool makePrivateFolder(const QString& folder);
 
 /// The path a file is finally reached by: symbolic links followed (also a link whose target
 /// does not exist yet), ".." and "." resolved. A path that is no link comes back absolute.
