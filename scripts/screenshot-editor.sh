@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts Pinvara on a virtual X display with a data file of several accounts, sorts the grid by
-# a header click, applies the contains filter, selects a row, types into the editor and adds a
-# new row, then opens a file without accounts and closes it; saves pictures of the main window into
-# build/screenshots/ (not kept in git).
+# a header click, applies the contains filter, selects a row, types into the editor, adds a
+# new row and deletes an account, then opens a file without accounts and closes it; saves
+# pictures of the main window into build/screenshots/ (not kept in git).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/screenshot-lib.sh
@@ -63,15 +63,23 @@ shoot_window 'Pinvara V1.1' editor-3-filtered-editing
 # Add New: the edit above is saved and an empty row starts.
 click_at $(( (120 + 1200 + 240) / 15 )) $(( (2820 + 2805 + 240) / 15 ))
 shoot_window 'Pinvara V1.1' editor-4-new-row
+# Delete drops the new row; then the third row of the grid is deleted: the account after it
+# becomes current in the editor and the grid.
+delete_x=$(( (120 + 2400 + 240) / 15 )); delete_y=$(( (2820 + 2805 + 240) / 15 ))
+click_at "$delete_x" "$delete_y"
+click_at "$header_x" $(( (600 + 330 + 2 * 240 + 60) / 15 ))
+shoot_window 'Pinvara V1.1' editor-5-before-delete
+click_at "$delete_x" "$delete_y"
+shoot_window 'Pinvara V1.1' editor-6-after-delete
 stop_app
 
 # A file without accounts: the notice asks for the first one.
 start_app "$empty"
 login JOHN 'Secret#1'
-shoot_window 'Pinvara V1.1' editor-5-no-records
+shoot_window 'Pinvara V1.1' editor-7-no-records
 # The toolbar's Close image: no file at all.
 win=$(xdotool search --onlyvisible --name 'Pinvara V1.1' | head -1)
 click_at $(( (90 + 360 + 180) / 15 )) $(( (90 + 180) / 15 ))
 sleep 0.5
-shoot_window 'Pinvara V1.1' editor-6-no-file
+shoot_window 'Pinvara V1.1' editor-8-no-file
 stop_app

@@ -210,6 +210,10 @@ void frmMain::buildToolbarBands()
 
 void frmMain::buildEditor()
 {
+    // The first row of boxes starts below the frame's caption, which stands on the frame's top
+    // edge and reaches this far down into it.
+    constexpr double kFirstRow = 225;
+
     Frame2 = make<QGroupBox>(centralWidget(), "Frame2", 120, 2820, 10125, 3315);
     Frame2->setTitle(QStringLiteral(" ACCOUNT EDITOR "));
     Frame2->setStyleSheet(kFrameStyle);
@@ -224,7 +228,7 @@ void frmMain::buildEditor()
         const char* name;
         const char* text;
         double top;
-    } labels[] = { { "Label1", "Account:", 150 }, { "Label2", "URL:", 630 },
+    } labels[] = { { "Label1", "Account:", kFirstRow }, { "Label2", "URL:", 630 },
         { "Label3", "User ID:", 1125 }, { "Label4", "Password:", 1605 },
         { "Label5", "PW Info:", 2085 } };
     for (const auto& l : labels) {
@@ -262,7 +266,7 @@ void frmMain::buildEditor()
         return box;
     };
 
-    txtAccount = make<QLineEdit>(Frame2, "txtAccount", 1080, 150, 3615, 405);
+    txtAccount = make<QLineEdit>(Frame2, "txtAccount", 1080, kFirstRow, 3615, 375);
     txtAccount->setToolTip(QStringLiteral("Account Name. REQUIRED!"));
     txtAccount->setMaxLength(50);
     txtAccount->setStyleSheet(dataStyle);
@@ -270,8 +274,8 @@ void frmMain::buildEditor()
     txtID = line("txtID", "User Account Name", 50, 1080, 1125, 3615, false);
     txtPW = line("txtPW", "Account Password", 50, 1080, 1605, 3615, true);
     txtHint = multi("txtHint", "General Info on Password", 1080, 2085, 705);
-    txtKey1Label = caption("txtKey1Label", "Key 1:", "Custom Label: 1", 150);
-    txtKey1 = line("txtKey1", "Text for Label: 1", 50, 6120, 150, 3615, true);
+    txtKey1Label = caption("txtKey1Label", "Key 1:", "Custom Label: 1", kFirstRow);
+    txtKey1 = line("txtKey1", "Text for Label: 1", 50, 6120, kFirstRow, 3615, true);
     txtKey2Label = caption("txtKey2Label", "Key 2:", "Custom Label: 2", 630);
     txtKey2 = line("txtKey2", "Text for Label: 2", 50, 6120, 630, 3615, true);
     txtKey3Label = caption("txtKey3Label", "Key 3:", "Custom Label: 3", 1110);
@@ -329,9 +333,11 @@ void frmMain::buildEditor()
         double left;
         double top;
     } handouts[]
-        = { { "cmdAccount", "imgAccount", "", 4740, 255 }, { "cmdURL", "imgURL", "", 4740, 735 },
+        = { { "cmdAccount", "imgAccount", "", 4740, kFirstRow + 105 },
+              { "cmdURL", "imgURL", "", 4740, 735 },
               { "cmdName", "imgName", "", 4740, 1230 }, { "cmdSP", "imgSP", "", 4740, 1710 },
-              { "cmdHint", "imgHint", "", 4740, 2190 }, { "cmdKey1", "imgKey1", "", 9750, 255 },
+              { "cmdHint", "imgHint", "", 4740, 2190 },
+              { "cmdKey1", "imgKey1", "", 9750, kFirstRow + 105 },
               { "cmdKey2", "imgKey2", "", 9750, 735 }, { "cmdKey3", "imgKey3", "", 9750, 1215 },
               { "cmdKey4", "imgKey4", "", 9750, 1695 }, { "cmdInfo", "imgInfo", "", 9750, 2205 },
               { "cmdRP", "imgRP", "Random Password Generator", 4740, 1920 },
