@@ -303,8 +303,9 @@ private:
     QString showFileDialog(bool save, const QString& title, const QString& filter,
         const QString& name);
     /// Asks for a file to write to, running beforeDialog before each dialog; a name without an
-    /// extension gets ".pnv". No to the overwrite question asks again; Cancel, the open data file itself, or the master password
-    /// refused after the lock fell under a dialog give an empty name.
+    /// extension gets ".pnv". No to the overwrite question asks again; Cancel, the open data
+    /// file itself, or the master password refused after the lock fell under a dialog give an
+    /// empty name.
     QString chooseFileToWrite(const QString& title, const QString& filter, bool offerLastName,
         const std::function<void()>& beforeDialog);
     /// An open data file: the data control's recordset has an active connection.

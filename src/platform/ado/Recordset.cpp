@@ -1040,7 +1040,8 @@ void Recordset::writeRow(int storeRow)
         for (size_t i = 0; i < binds.size(); ++i) {
             st.bindText(static_cast<int>(i) + 1, binds[i]);
         }
-        m_store->rows[static_cast<size_t>(storeRow)].rowid = writeOneRecord(st, std::nullopt, &values);
+        m_store->rows[static_cast<size_t>(storeRow)].rowid
+            = writeOneRecord(st, std::nullopt, &values);
         return;
     }
     for (int c = 0; c < m_store->cols; ++c) {
@@ -1199,8 +1200,8 @@ void Recordset::Delete()
                              QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteIdentifier(m_table)));
         const qint64 rowid = m_store->rows[static_cast<size_t>(row)].rowid;
         st.bindInt64(1, rowid);
-        writeOneRecord(st, rowid, nullptr); // on failure the row and its pending edit stay
-
+        // On failure the row and its pending edit stay as they were.
+        writeOneRecord(st, rowid, nullptr);
     }
     if (m_editMode == adEditInProgress) {
         m_store->assign(row, m_original);

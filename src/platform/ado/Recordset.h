@@ -171,9 +171,9 @@ private:
     void dropNewRow();
     [[noreturn]] void raiseEngine(const QString& message) const;
     /// Runs a write of one record in a transaction of its own and returns the row's id (for an
-    /// INSERT, given no `rowid`, the new one). The transaction is committed only when exactly one row
-    /// of the file changed and the row then reads back as `expected` (gone when nullptr);
-    /// otherwise it is rolled back and errRowNotFound (or the engine's error) is raised.
+    /// INSERT, given no `rowid`, the new one). The transaction is committed only when exactly
+    /// one row of the file changed and the row then reads back as `expected` (gone when
+    /// nullptr); otherwise it is rolled back and errRowNotFound (or the engine's error) raised.
     qint64 writeOneRecord(detail::Statement& st, std::optional<qint64> rowid,
                           const std::vector<QString>* expected) const;
     /// True when the row of that id holds `expected`, text for text (nullptr: no such row).
