@@ -206,7 +206,9 @@ void frmMain::leaveDeletedAccount(ado::Recordset& rs)
     if (rs.IsEOF() && rs.RecordCount() > 0) {
         rs.MoveLast();
     }
-    UpdateTools(false);
+    if (rs.RecordCount() == 0) {
+        UpdateTools(false);
+    }
 }
 
 void frmMain::mnuAddEntry_Click()
