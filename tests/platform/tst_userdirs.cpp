@@ -86,6 +86,7 @@ private slots:
             qputenv(it.key().constData(), it.value());
         }
         QDir(path(u"tmp"_s)).removeRecursively();
+        QDir(path(u"home"_s)).removeRecursively();
     }
 
     // A value for a folder variable: "/x" names x in the scratch folder, other texts are taken
@@ -105,7 +106,9 @@ private slots:
         QTest::newRow("relative") << "run" << fallback;
         QTest::newRow("open to others") << "/open" << fallback;
         QTest::newRow("link to a private folder") << "/link" << fallback;
-        QTest::newRow("fallback planted open to others") << "/plant" << "";
+        QTest::newRow("fallback planted open to others")
+            << "/plant" << "/home/.local/state/pinvara/run";
+        QTest::newRow("both fallbacks open to others") << "/plant-both" << "";
     }
     void runtimeFolderIsPrivate()
     {
@@ -115,9 +118,14 @@ private slots:
         makeFolder(path(u"run"_s), 0700);
         makeFolder(path(u"open"_s), 0755);
         QFile::link(path(u"run"_s), path(u"link"_s));
-        if (runtime == u"/plant") {
+        if (runtime.startsWith(u"/plant")) {
             makeFolder(path(u"tmp/pinvara-runtime-"_s) + QString::number(::geteuid()), 0777);
         }
+        if (runtime == u"/plant-both") {
+            makeFolder(path(u"home/.local/state/pinvara/run"_s), 0777);
+        }
+        qputenv("HOME", given(u"/home"_s));
+        qunsetenv("XDG_STATE_HOME");
         qputenv("XDG_RUNTIME_DIR", given(runtime));
         const QString folder = userdirs::runtimeFolder();
         QCOMPARE(folder, expected.isEmpty() ? QString() : QString::fromLocal8Bit(given(expected)));

@@ -36,12 +36,18 @@ QString runtimeFolder()
     if (QDir::isAbsolutePath(given) && isPrivateFolder(given)) {
         return QDir::cleanPath(given);
     }
-    // The name is predictable, so it counts only when it is ours and closed to others:
-    // one planted by someone else makes the program go without sockets.
+    // The name is predictable, so it counts only when it is ours and closed to others.
     const QString folder =
         QDir::tempPath() + QStringLiteral("/pinvara-runtime-") + QString::number(::geteuid());
     if (makeFolder(folder) && isPrivateFolder(folder)) {
         return folder;
+    }
+    // Taken by someone else: a folder under the user's own state folder, which no other user
+    // can create first, so that nobody can switch the program's sockets off.
+    const QString state = stateFolder();
+    const QString own = state + QStringLiteral("/run");
+    if (!state.isEmpty() && makeFolder(own) && isPrivateFolder(own)) {
+        return own;
     }
     return {};
 }

@@ -8,8 +8,9 @@
 namespace userdirs {
 
 /// The folder for this user's local sockets: XDG_RUNTIME_DIR when it is a folder of ours that
-/// nobody else may enter, otherwise a folder of ours (0700) in the temporary folder. Empty when
-/// neither can be had; callers then neither listen nor connect.
+/// nobody else may enter, otherwise a folder of ours (0700) in the temporary folder, or, when
+/// another user holds that one's name, "run" (0700) in stateFolder(). Empty when none can be
+/// had; callers then neither listen nor connect.
 QString runtimeFolder();
 
 /// This program's folder for its logs: XDG_STATE_HOME (default ~/.local/state) followed by
