@@ -228,6 +228,7 @@ bool frmMain::CompactAndEncrypt(const QString& sDest, const QString& sPW)
     std::shared_ptr<ado::FileLock> sourceLock;
     std::shared_ptr<ado::FileLock> targetLock;
     bool compacted = false;
+    qint64 accounts = 0;
     trap([&] {
         ado::requirePrivateFolder(Module1::GetPrivateTempDir());
         temp.path = compactTempFile(today());
@@ -241,7 +242,7 @@ bool frmMain::CompactAndEncrypt(const QString& sDest, const QString& sPW)
             if (!sDest.isEmpty() && QFileInfo::exists(sDest)) {
                 targetLock = ado::FileLock::acquire(sDest);
             }
-            ado::CompactDatabase(compactSource(path, sourcePassword),
+            accounts = ado::CompactDatabase(compactSource(path, sourcePassword),
                 compactDestination(temp.path, targetPassword), working.get());
             compacted = true;
         });
@@ -249,7 +250,7 @@ bool frmMain::CompactAndEncrypt(const QString& sDest, const QString& sPW)
     if (compacted) {
         trap([&] {
             ado::installCompactedCopy(temp.path, sDest.isEmpty() ? path : sDest, targetPassword,
-                beforeReplaceHook());
+                accounts, beforeReplaceHook());
             result = true;
         });
     }

@@ -198,15 +198,32 @@ private slots:
         QVERIFY(w.DBconnect(QStringLiteral("Secret#1")));
     }
 
-    void aTextFileIsAConnectionError()
+    void aFileThatIsNoSoundDataFileIsAConnectionError_data()
     {
-        // Guards against a non-database being taken for a wrong password.
+        QTest::addColumn<QString>("source");
+        const QString damaged = QStringLiteral(PINVARA_TEST_DATA "/damaged/");
+        QTest::newRow("text") << QString();
+        for (const char* name : { "schema-row-typed-view", "schema-row-typed-trigger",
+                 "freelist-lists-a-leaf", "duplicate-rowid", "page1-cell-pointer" }) {
+            QTest::newRow(name) << damaged + QStringLiteral("datafile-%1.pnv").arg(name);
+        }
+    }
+    void aFileThatIsNoSoundDataFileIsAConnectionError()
+    {
+        // Guards against a non-database being taken for a wrong password, and a crafted or
+        // damaged file being opened, taking edits, or being rewritten at the close.
+        QFETCH(QString, source);
         frmMain w;
-        QFile f(fx.path(QStringLiteral("notes.pnv")));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("just some notes, not a data file\n");
-        f.close();
-        gDBpath = f.fileName();
+        const QString file = fx.path(QStringLiteral("notes.pnv"));
+        if (source.isEmpty()) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("just some notes, not a data file\n");
+        } else {
+            QVERIFY(QFile::copy(source, file));
+        }
+        const QByteArray before = bytesOf(file);
+        gDBpath = file;
         fx.host->answerNext(vb::vbOK);
         QVERIFY(!w.DBconnect(QString()));
         QVERIFY(gDBpath.isEmpty());
@@ -214,6 +231,8 @@ private slots:
         QCOMPARE(box.title, QStringLiteral("DATABASE CONNECTION ERROR!"));
         QVERIFY(box.text.startsWith(QStringLiteral("Database Connection Error:\r\n-2147467259: \r\n")));
         QVERIFY(box.text.contains(QStringLiteral("notes.pnv")));
+        QVERIFY(!w.CompactAndEncrypt(QString(), QString()));
+        QCOMPARE(bytesOf(file), before);
     }
 
     void aMissingFileFailsSilently()

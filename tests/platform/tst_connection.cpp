@@ -187,11 +187,22 @@ private slots:
         QTest::newRow("a full-text table whose content lies elsewhere")
             << damaged + "datafile-fts-external-content.pnv";
         QTest::newRow("the PIN a number") << damaged + "datafile-integer-key1.pnv";
+        QTest::newRow("the table's schema row typed view")
+            << damaged + "datafile-schema-row-typed-view.pnv";
+        QTest::newRow("the table's schema row typed trigger")
+            << damaged + "datafile-schema-row-typed-trigger.pnv";
+        QTest::newRow("a free page holding accounts")
+            << damaged + "datafile-freelist-lists-a-leaf.pnv";
+        QTest::newRow("two accounts under one row id") << damaged + "datafile-duplicate-rowid.pnv";
+        QTest::newRow("a cell pointer of page 1 out of range")
+            << damaged + "datafile-page1-cell-pointer.pnv";
         // Made here from a sound file.
         QTest::newRow("an update trigger without end")
             << u"CREATE VIEW c AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
                "SELECT x FROM c; CREATE TRIGGER t AFTER UPDATE ON tblAccount BEGIN "
                "SELECT max(x) FROM c; END"_qs;
+        QTest::newRow("the table's schema row names another table")
+            << u"PRAGMA writable_schema = ON; UPDATE sqlite_master SET tbl_name = 'other'"_qs;
         QTest::newRow("a column of its own named OiD")
             << u"ALTER TABLE tblAccount ADD COLUMN \"OiD\" TEXT"_qs;
         // Its expression takes time of high degree on one value, inside one call of like().
@@ -360,19 +371,61 @@ private slots:
         QVERIFY(!QFile::exists(target));
     }
 
-    // Guards against a plaintext file passing for a compacted copy and replacing a data file.
-    void aPlaintextCopyNeverReplacesADataFile()
+    // Guards against a copy replacing a data file when it is not an encrypted data file holding
+    // every account of its source.
+    void onlyACompleteEncryptedCopyReplacesADataFile_data()
     {
+        QTest::addColumn<bool>("encrypted");
+        QTest::addColumn<QStringList>("copyRows");
+        QTest::addColumn<bool>("installed");
+        const QStringList both{u"mine|m"_qs, u"more|n"_qs};
+        QTest::newRow("complete") << true << both << true;
+        QTest::newRow("plaintext") << false << both << false;
+        QTest::newRow("an account short") << true << QStringList{u"mine|m"_qs} << false;
+    }
+    void onlyACompleteEncryptedCopyReplacesADataFile()
+    {
+        QFETCH(bool, encrypted);
+        QFETCH(QStringList, copyRows);
+        QFETCH(bool, installed);
         const QString data = path(u"victim.pnv"_qs);
-        testdata::writeEncryptedFile(data, {u"mine|m"_qs}, u"kR7305"_qs);
-        const QByteArray before = testdata::fileHeader(data);
-        const QString planted = path(u"planted.pnv"_qs);
-        testdata::writePlainFile(planted, {u"theirs|t"_qs});
-        QVERIFY(errorOf([&] { ado::installCompactedCopy(planted, data, u"kR7305"_qs); }).number
-                != 0);
-        QCOMPARE(testdata::fileHeader(data), before);
-        QCOMPARE(rowsIn(data, u"kR7305"_qs), 1L);
-        QVERIFY(!QFile::exists(planted));
+        QFile::remove(data);
+        testdata::writeEncryptedFile(data, {u"mine|m"_qs, u"more|n"_qs}, u"kR7305"_qs);
+        const QByteArray before = testdata::fileBytes(data);
+        const QString copy = path(u"copy.pnv"_qs);
+        QFile::remove(copy);
+        if (encrypted) {
+            testdata::writeEncryptedFile(copy, copyRows, u"kR7305"_qs);
+        } else {
+            testdata::writePlainFile(copy, copyRows);
+        }
+        const QByteArray copied = testdata::fileBytes(copy);
+        QCOMPARE(errorOf([&] { ado::installCompactedCopy(copy, data, u"kR7305"_qs, 2); }).number
+                     == 0,
+                 installed);
+        QCOMPARE(testdata::fileBytes(data), installed ? copied : before);
+        QVERIFY(!QFile::exists(copy));
+    }
+
+    // Guards against a file from outside read without the engine's own checks: a cell pointer
+    // out of its page read past the page, a trigger of the file's own run.
+    void everyConnectionChecksCellsAndRunsNoTrigger()
+    {
+        const QString file = path(u"checks.pnv"_qs);
+        testdata::writeEncryptedFile(file, {u"a|b"_qs}, u"kR7305"_qs);
+        ado::Connection conn;
+        conn.Open(testdata::connectString(file, u"kR7305"_qs));
+        ado::detail::Database& db = conn.database();
+        QVERIFY(db.exec(u"CREATE TEMP TABLE t (a); CREATE TEMP TABLE fired (a); "
+                        "CREATE TEMP TRIGGER tr AFTER INSERT ON t BEGIN INSERT INTO fired VALUES (1); "
+                        "END; INSERT INTO t VALUES (1)"_qs)
+                    .ok());
+        for (const auto& [sql, expected] : {std::pair{u"PRAGMA cell_size_check"_qs, 1},
+                                            std::pair{u"SELECT count(*) FROM fired"_qs, 0}}) {
+            ado::detail::Statement st(db, sql);
+            QVERIFY(st.step());
+            QCOMPARE(st.columnInt64(0), expected);
+        }
     }
 
     // Guards against the copy's folder being one that a link or another user controls.

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <sqlite3.h>
 
 class TestRecordset : public QObject
 {
@@ -343,6 +344,12 @@ private slots:
         QFETCH(QString, write);
         QFETCH(QString, sql);
         QFETCH(long, error);
+        if (sql.contains(u"TRIGGER"_qs)) {
+            // No connection runs a file's triggers; this one does, so that the write's own
+            // check is seen to hold behind that.
+            sqlite3_db_config(m_conn->database().handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 1,
+                              nullptr);
+        }
         QVERIFY(m_conn->database().exec(sql).ok());
         const QByteArray before = testdata::fileBytes(m_file);
         QCOMPARE(errorOf([&] {

@@ -11,8 +11,8 @@
 
 namespace ado {
 
-void CompactDatabase(const QString& sourceConnection, const QString& destinationConnection,
-                     Connection* open)
+qint64 CompactDatabase(const QString& sourceConnection, const QString& destinationConnection,
+                       Connection* open)
 {
     const auto source = ConnectionString::parse(sourceConnection);
     const auto destination = ConnectionString::parse(destinationConnection);
@@ -45,6 +45,7 @@ void CompactDatabase(const QString& sourceConnection, const QString& destination
         openDataFile(own, source.dataSource(), source.password());
     }
 
+    const qint64 accounts = accountCount(*db);
     const detail::Status s = db->exportTo(target, key, detail::preferredPageSize());
     own.close();
     if (s.code == detail::kCreateFailed) {
@@ -56,16 +57,25 @@ void CompactDatabase(const QString& sourceConnection, const QString& destination
         QFile::remove(target);
         raiseProvider(errProviderUnspecified, s.message);
     }
+    return accounts;
 }
 
 void installCompactedCopy(const QString& copy, const QString& dest, const QString& password,
-                          const std::function<void()>& beforeRename)
+                          qint64 accounts, const std::function<void()>& beforeRename)
 {
     replaceFile(
         copy, dest,
-        [&password](const QString& candidate) {
+        [&](const QString& candidate) {
             detail::Database check;
             openDataFile(check, candidate, password, DataFileOpen::EncryptedOnly);
+            const qint64 held = accountCount(check);
+            if (held != accounts) {
+                raiseProvider(errProviderUnspecified,
+                              QStringLiteral("The compacted copy holds %1 of the %2 accounts of "
+                                             "the data file, which has been left as it was.")
+                                  .arg(held)
+                                  .arg(accounts));
+            }
         },
         beforeRename);
 }

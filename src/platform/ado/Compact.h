@@ -17,13 +17,15 @@ class Connection;
 /// already exists."); encryption asked for without a password raises -2147217843; source faults
 /// raise what Connection::Open raises. When `open` is a writable connection to the source file
 /// under the source password, the copy is exported through it: the file is not opened (and its
-/// key not derived) a second time.
-void CompactDatabase(const QString& sourceConnection, const QString& destinationConnection,
+/// key not derived) a second time. Returns the number of accounts the source held.
+qint64 CompactDatabase(const QString& sourceConnection, const QString& destinationConnection,
                      Connection* open = nullptr);
 
 /// Puts a finished compacted copy in the place of `dest` (see replaceFile): only once the copy
-/// opens under `password` as an encrypted file. A plaintext copy never passes.
+/// opens under `password` as an encrypted file, passing every check of a data file's open, and
+/// holds `accounts` accounts, as many as its source (what CompactDatabase returned). A plaintext
+/// copy never passes.
 void installCompactedCopy(const QString& copy, const QString& dest, const QString& password,
-                          const std::function<void()>& beforeRename = {});
+                          qint64 accounts, const std::function<void()>& beforeRename = {});
 
 } // namespace ado

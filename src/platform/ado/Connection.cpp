@@ -38,23 +38,45 @@ bool looksEncrypted(const QByteArray& page)
     return seen.count() >= 160;
 }
 
+QString textOf(const detail::Statement& st, int column)
+{
+    int length = 0;
+    const char* text = st.columnUtf8(column, length);
+    return text != nullptr ? QString::fromUtf8(text, length) : QString();
+}
+
+[[noreturn]] void refuse(detail::Database& db, const QString& path, const QString& why)
+{
+    db.close();
+    raiseProvider(errProviderUnspecified,
+                  QStringLiteral("The data file '%1' cannot be used: %2").arg(path, why));
+}
+
 // The program's own data files hold one table of text fields and nothing else. Anything more is
 // work the engine would do beside every edit (a trigger, an index's expression, a view or a
 // virtual table in the table's place), or a column that would take an edit to another row or
 // change what was typed (the row id under another name, a numeric type): such a file is
-// refused before any of it can run, and is left as it was. The schema is judged by the SQL
-// text the engine builds it from, never by the type each of its rows claims.
+// refused before any of it can run, and is left as it was. The engine builds the table from
+// the schema row's SQL text, while the compaction's export copies the row by its type, name and
+// root page: every one of those fields must agree with the text, or the file would be read one
+// way and copied another.
 void requireOwnShape(detail::Database& db, const QString& path)
 {
     std::optional<detail::PlainTable> table;
     {
-        detail::Statement schema(db, QStringLiteral("SELECT sql FROM sqlite_master LIMIT 2"));
+        detail::Statement schema(
+            db, QStringLiteral("SELECT type, name, tbl_name, typeof(rootpage), rootpage, sql "
+                               "FROM sqlite_master LIMIT 2"));
         int rows = 0;
         while (schema.step()) {
             ++rows;
-            int length = 0;
-            if (const char* sql = schema.columnUtf8(0, length)) {
-                table = detail::parsePlainTable(QString::fromUtf8(sql, length));
+            table = detail::parsePlainTable(textOf(schema, 5));
+            const bool agrees = table && textOf(schema, 0) == u"table"
+                && detail::sameName(textOf(schema, 1), table->name)
+                && detail::sameName(textOf(schema, 2), table->name)
+                && textOf(schema, 3) == u"integer" && schema.columnInt64(4) >= 2;
+            if (!agrees) {
+                table.reset();
             }
         }
         if (!schema.status().ok() || rows != 1) {
@@ -64,11 +86,16 @@ void requireOwnShape(detail::Database& db, const QString& path)
     // The engine's word on it too: an ordinary table whose "rowid" is the row id.
     if (!table || std::any_of(table->columns.begin(), table->columns.end(), detail::namesTheRowId)
         || !db.isRowidTable(table->name)) {
-        db.close();
-        raiseProvider(errProviderUnspecified,
-                      QStringLiteral("The data file '%1' cannot be used: it may hold one table of "
-                                     "text fields and nothing else.")
-                          .arg(path));
+        refuse(db, path, QStringLiteral("it may hold one table of text fields and nothing else."));
+    }
+}
+
+// A damaged page (a free page still holding accounts, two accounts under one row id) would take
+// the next edit to other accounts: the engine checks every page before the file is used.
+void requireSoundPages(detail::Database& db, const QString& path)
+{
+    if (!db.quickCheck().ok()) {
+        refuse(db, path, QStringLiteral("it is damaged."));
     }
 }
 
@@ -121,6 +148,7 @@ void openDataFile(detail::Database& db, const QString& path, const QString& pass
             unrecognised(path);
         }
         requireOwnShape(db, path);
+        requireSoundPages(db, path);
         return;
     }
 
@@ -139,6 +167,26 @@ void openDataFile(detail::Database& db, const QString& path, const QString& pass
         unrecognised(path);
     }
     requireOwnShape(db, path);
+    requireSoundPages(db, path);
+}
+
+qint64 accountCount(detail::Database& db)
+{
+    // The file passed requireOwnShape: its one schema row names its one table.
+    QString table;
+    {
+        detail::Statement name(db, QStringLiteral("SELECT name FROM sqlite_master"));
+        if (name.step()) {
+            table = textOf(name, 0);
+        }
+    }
+    detail::Statement count(
+        db, QStringLiteral("SELECT count(*) FROM %1").arg(detail::quoteIdentifier(table)));
+    const qint64 rows = count.step() ? count.columnInt64(0) : -1;
+    if (!count.status().ok() || rows < 0) {
+        raiseProvider(errProviderUnspecified, count.status().message);
+    }
+    return rows;
 }
 
 Connection::Connection() : m_db(std::make_unique<detail::Database>()) {}

@@ -22,7 +22,11 @@ inline constexpr int adStateOpen = 1;
 /// template) opens whatever password is given; otherwise a key that does not decrypt the file
 /// raises -2147217843. A file that holds anything but one table of text fields (an index,
 /// trigger, view or second table, a virtual table, a column typed otherwise or named like the
-/// row id) raises the provider's unspecified error and is left as it was. While open, the
+/// row id, or a schema row whose type or names disagree with its SQL text), or whose pages the
+/// engine's own check finds damaged, raises the provider's unspecified error and is left as it
+/// was; the file is read with the engine's checks for files from outside (cell sizes checked,
+/// no triggers). The pages read by the check stay in the cache for what reads every row later.
+/// While open, the
 /// connection holds the file's FileLock, so another process opening it gets "file already in
 /// use"; a file without write permission is opened read-only.
 /// All errors are vb::Error.
@@ -69,5 +73,9 @@ void requireDataFile(const QString& path);
 /// compaction). An encrypted file is never opened without a key.
 void openDataFile(detail::Database& db, const QString& path, const QString& password,
                   DataFileOpen how = DataFileOpen::ReadWrite);
+
+/// The number of accounts in a file that openDataFile accepted. Raises the engine's error
+/// when they cannot be counted.
+qint64 accountCount(detail::Database& db);
 
 } // namespace ado

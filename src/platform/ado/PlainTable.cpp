@@ -1,5 +1,7 @@
 #include "platform/ado/PlainTable.h"
 
+#include <algorithm>
+
 namespace ado::detail {
 
 namespace {
@@ -115,10 +117,27 @@ std::optional<PlainTable> parsePlainTable(const QString& sql)
     return table;
 }
 
+QString quoteIdentifier(const QString& name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    const auto folded = [](QChar c) {
+        return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + (u'a' - u'A')) : c;
+    };
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(),
+                      [&](QChar x, QChar y) { return folded(x) == folded(y); });
+}
+
 bool namesTheRowId(const QString& column)
 {
     for (const char* alias : {"rowid", "_rowid_", "oid"}) {
-        if (column.compare(QLatin1String(alias), Qt::CaseInsensitive) == 0) {
+        if (sameName(column, QString::fromLatin1(alias))) {
             return true;
         }
     }

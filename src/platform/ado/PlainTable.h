@@ -23,6 +23,13 @@ struct PlainTable
 /// text fields.
 std::optional<PlainTable> parsePlainTable(const QString& sql);
 
+/// The name in double quotes, a quote in it doubled: taken by the engine as that name.
+QString quoteIdentifier(const QString& name);
+
+/// True when the engine takes both names for one: ASCII letters in either case, anything else
+/// exactly.
+bool sameName(const QString& a, const QString& b);
+
 /// True for a column name that the engine reads as the row id when a table has no column of
 /// that name ("rowid", "_rowid_", "oid" in any letter case).
 bool namesTheRowId(const QString& column);

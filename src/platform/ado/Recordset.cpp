@@ -2,6 +2,7 @@
 
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/PlainTable.h"
 #include "platform/ado/SqlCipher.h"
 
 #include <QRegularExpression>
@@ -53,12 +54,7 @@ std::string folded(const QString& text)
     return out;
 }
 
-QString quoteIdentifier(const QString& name)
-{
-    QString q = name;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
+using detail::quoteIdentifier;
 
 // Rows are stored in chunks of one huge page each where the system offers them: loading a large
 // file then takes a few hundred page faults instead of many thousands.

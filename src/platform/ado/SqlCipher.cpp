@@ -161,13 +161,7 @@ int Database::onProgress(void* self)
 
 qint64 Database::workBudget() const
 {
-    sqlite3_int64 size = 0;
-    sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK
-        && file != nullptr && file->pMethods != nullptr) {
-        file->pMethods->xFileSize(file, &size);
-    }
-    return (kBaseSteps + kStepsPerByte * std::max<sqlite3_int64>(size, 0)) / kProgressInterval;
+    return (kBaseSteps + kStepsPerByte * fileSize()) / kProgressInterval;
 }
 
 Status Database::open(const QString& path, const QByteArray& key, bool readOnly)
@@ -186,6 +180,14 @@ Status Database::open(const QString& path, const QByteArray& key, bool readOnly)
     }
     sqlite3_extended_result_codes(m_db, 0);
     sqlite3_progress_handler(m_db, kProgressInterval, &Database::onProgress, this);
+    // A file may come from anywhere, so it is read as the engine advises for such files, from
+    // the first statement on: every cell is checked to lie within its page, and no trigger
+    // runs (the program's own files have none).
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    if (Status s = exec(QStringLiteral("PRAGMA cell_size_check = ON")); !s.ok()) {
+        close();
+        return s;
+    }
     if (key.isEmpty()) {
         Status s = exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         if (!s.ok()) {
@@ -218,6 +220,40 @@ Status Database::open(const QString& path, const QByteArray& key, bool readOnly)
     }
     close();
     return s;
+}
+
+Status Database::quickCheck()
+{
+    // The cache is made to hold the whole file, so that the load after the check, a count and
+    // the compaction's export find every page decrypted already. The limit is in KiB, with room
+    // for the cache's own bookkeeping of each page.
+    const qint64 kib = fileSize() / 1024 * 3 / 2 + 1024;
+    Status s = exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kib));
+    if (!s.ok()) {
+        return s;
+    }
+    Statement check(*this, QStringLiteral("PRAGMA quick_check(1)"));
+    int length = 0;
+    const char* answer = check.step() ? check.columnUtf8(0, length) : nullptr;
+    if (!check.status().ok()) {
+        return check.status();
+    }
+    if (answer == nullptr || QByteArray(answer, length) != "ok") {
+        return {SQLITE_CORRUPT, answer != nullptr ? QString::fromUtf8(answer, length)
+                                                  : QStringLiteral("no answer")};
+    }
+    return {};
+}
+
+qint64 Database::fileSize() const
+{
+    sqlite3_int64 size = 0;
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK
+        && file != nullptr && file->pMethods != nullptr) {
+        file->pMethods->xFileSize(file, &size);
+    }
+    return std::max<qint64>(size, 0);
 }
 
 void Database::close()

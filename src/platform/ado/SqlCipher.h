@@ -49,7 +49,8 @@ public:
 
     /// Opens an existing file (never creates one), read-only when asked. A non-empty key is
     /// applied with sqlite3_key, and one read of the schema proves it at the preferred page
-    /// size and then at the legacy size; the second try reuses the derived key.
+    /// size and then at the legacy size; the second try reuses the derived key. From the first
+    /// statement on, every cell read is checked to lie within its page, and no trigger runs.
     Status open(const QString& path, const QByteArray& key, bool readOnly = false);
     void close();
     bool isOpen() const { return m_db != nullptr; }
@@ -63,6 +64,12 @@ public:
     int cipherPageSize() const { return m_pageSize; }
     /// True when the file was opened read-only.
     bool isReadOnly() const;
+
+    /// The engine's own check of every page of the file (PRAGMA quick_check): OK only when it
+    /// answers "ok"; otherwise SQLITE_CORRUPT with the engine's first finding. From then on the
+    /// cache may hold the whole file, so that what reads every row later (the load, a count,
+    /// an export) decrypts no page a second time.
+    Status quickCheck();
 
     /// Rows changed since the file was opened, by every statement and what it set off
     /// (triggers included).
@@ -79,6 +86,9 @@ private:
     static int onProgress(void* self);
     /// The work one statement may do on this file now, counted in progress calls.
     qint64 workBudget() const;
+
+    /// The size of the open file in bytes (0 when it cannot be told).
+    qint64 fileSize() const;
 
     sqlite3* m_db = nullptr;
     int m_pageSize = 0;
