@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Saves pictures of a revealed key, of the window locked by the security time-out (also after
 # its toolbar's Close was refused the master password, and with the password generator accepted
-# after the lock fell), of the window kept on top of another one, and of a filter edited with
-# Delete into build/screenshots/ (not kept in git). The lock comes after the shortest time-out
+# after the lock fell), of the window kept on top of another one, of a filter edited with
+# Delete, and of the password re-entry dialog shown again after a mouse click on its OK into
+# build/screenshots/ (not kept in git). The lock comes after the shortest time-out
 # the settings allow (one minute), so the script takes about three.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -95,12 +96,14 @@ set_setting KeepOnTop True
 start_app "$data"
 login JOHN 'Secret#1'
 xlogo -geometry 520x420+60+80 &
-shot_pids+=($!)
+logo=$!
+shot_pids+=($logo)
 sleep 1
 shoot 7-covered
 sleep 7
 shoot 8-kept-on-top
 stop_app
+kill "$logo" 2>/dev/null || true
 
 # The Delete key in a filter box: "xBank", Home, Delete, Enter filters by "Bank".
 set_setting KeepOnTop False
@@ -111,4 +114,29 @@ type_text xBank
 xdotool key Home Delete Return
 sleep 0.5
 shoot_window 'Pinvara V1.1' 9-filter-after-delete
+stop_app
+
+# Print asks for the master password; its OK clicked with the mouse on an empty box does
+# nothing. Asked again, the dialog takes the typing in its box, not on the button clicked.
+start_app "$data"
+login JOHN 'Secret#1'
+click_in_window 146 18
+wait_for '^Confirm Password$'
+sleep 0.3
+confirm=$(xdotool search --onlyvisible --name '^Confirm Password$' | head -1)
+xdotool mousemove --window "$confirm" 222 176 click 1
+sleep 0.5
+# Still up, the dialog would take the typing below whatever the fix: the click must have hit OK.
+! xdotool search --onlyvisible --name '^Confirm Password$' >/dev/null || {
+    echo "the click missed the dialog's OK" >&2
+    exit 1
+}
+click_in_window 146 18
+wait_for '^Confirm Password$'
+sleep 0.3
+type_text 'Secret#1'
+sleep 0.3
+shoot 10-confirm-shown-again
+xdotool key Escape
+sleep 0.5
 stop_app

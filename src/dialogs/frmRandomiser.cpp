@@ -127,6 +127,14 @@ void frmRandomiser::Form_Load()
     });
 }
 
+void frmRandomiser::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The main window keeps this dialog hidden between uses: without this it would come back
+    // with the focus on the button clicked last time instead of in the box.
+    ui->txtRandom->setFocus();
+}
+
 void frmRandomiser::cmdGen_Click()
 {
     cw::Proc proc(kModule, u"Sub cmdGen_Click"_s);

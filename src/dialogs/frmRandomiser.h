@@ -37,6 +37,9 @@ public:
     void sldNumChars_Change();
     void txtRandom_Change();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void Form_Load();
     void DisplayNC();

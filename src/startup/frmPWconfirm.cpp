@@ -83,6 +83,14 @@ void frmPWconfirm::CancelButton_Click()
     });
 }
 
+void frmPWconfirm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The hidden instance would come back with the focus on the button last clicked, where
+    // typing goes nowhere and Enter answers at once: every showing starts in the box.
+    ui->txtPW->setFocus();
+}
+
 void frmPWconfirm::reject()
 {
     // Escape and the window's close box answer as Cancel does.

@@ -207,8 +207,9 @@ void tst_frmRandomiser::leaving_data()
     QTest::newRow("frame close keeps true") << u"close"_s << true << true;
 }
 
-// Accept or Cancel left the dialog up or gave the wrong result, or closing from the window
-// frame changed the result the caller had set (and so overwrote the password).
+// Accept or Cancel left the dialog up or gave the wrong result, closing from the window frame
+// changed the result the caller had set (and so overwrote the password), or the dialog shown
+// again left the typing to the button clicked last time.
 void tst_frmRandomiser::leaving()
 {
     QFETCH(QString, how);
@@ -233,6 +234,19 @@ void tst_frmRandomiser::leaving()
     QVERIFY(!form.isVisible());
     QCOMPARE(form.Accepted(), expected);
     QCOMPARE(child<QLineEdit>(form, u"txtRandom"_s)->text().size(), 8);
+
+    // Shown again, it opens with the focus in the box, not on the button clicked last time.
+    QWidget other; // takes the activation between the showings, as the main window does
+    other.show();
+    QTRY_VERIFY(QApplication::activeWindow() == &other);
+    QWidget* focus = nullptr;
+    host.onModal<frmRandomiser>(u"frmRandomiser"_s, [&focus](frmRandomiser& f) {
+        QTRY_VERIFY(QApplication::activeWindow() == &f);
+        focus = QApplication::focusWidget();
+        f.cmdCancel_Click();
+    });
+    host::host().showModal(form, nullptr);
+    QCOMPARE(focus, child<QLineEdit>(form, u"txtRandom"_s));
 }
 
 PINVARA_TEST_MAIN(tst_frmRandomiser)

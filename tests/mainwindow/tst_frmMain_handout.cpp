@@ -249,6 +249,40 @@ private slots:
         QCOMPARE(w.Timer2->isActive(), boxes.isEmpty());
     }
 
+    void theReentryBoxTakesTheTypingEveryTime_data()
+    {
+        QTest::addColumn<QString>("clicked");
+        QTest::newRow("OK clicked") << "OKButton";
+        QTest::newRow("Cancel clicked") << "CancelButton";
+    }
+
+    void theReentryBoxTakesTheTypingEveryTime()
+    {
+        // Guards against the reused dialog coming back with the focus on the button clicked
+        // last time, so that the typing is lost and Enter answers with an empty box.
+        QFETCH(QString, clicked);
+        frmMain w;
+        w.show();
+        // Answered first by a click on the button, then by Enter in whatever has the focus.
+        for (const QString& button : { clicked, QString() }) {
+            // The window takes the activation back between showings, as under a desktop.
+            w.activateWindow();
+            QTRY_VERIFY(QApplication::activeWindow() == &w);
+            fx.host->onModal<frmPWconfirm>(QStringLiteral("frmPWconfirm"), [=](frmPWconfirm& f) {
+                QTRY_VERIFY(QApplication::activeWindow() == &f);
+                QWidget* focus = QApplication::focusWidget();
+                QVERIFY(focus != nullptr);
+                QTest::keyClicks(focus, QStringLiteral("Secret#1"));
+                if (button.isEmpty()) {
+                    QTest::keyClick(focus, Qt::Key_Return);
+                } else {
+                    QTest::mouseClick(f.findChild<QPushButton*>(button), Qt::LeftButton);
+                }
+            });
+            QCOMPARE(w.ConfirmPassword(), button != u"CancelButton");
+        }
+    }
+
     void revealWhileLocked_data()
     {
         QTest::addColumn<bool>("confirmed");
