@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts Pinvara on a virtual X display with a data file of several accounts, sorts the grid by
 # a header click, applies the contains filter, selects a row, types into the editor, adds a
-# new row and deletes an account, then opens a file without accounts and closes it; saves
-# pictures of the main window into build/screenshots/ (not kept in git).
+# new row and deletes an account, then opens a file without accounts and closes it, and last
+# deletes the one account a filter shows of four and clears the filter; saves pictures of the
+# main window into build/screenshots/ (not kept in git).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/screenshot-lib.sh
@@ -10,7 +11,8 @@ source scripts/screenshot-lib.sh
 # Plaintext copies of the template open under any password; the program encrypts them at close.
 data="$shot_home/accounts.pnv"
 empty="$shot_home/empty.pnv"
-python3 - "$data" "$empty" <<'PY'
+four="$shot_home/four.pnv"
+python3 - "$data" "$empty" "$four" <<'PY'
 import shutil, sqlite3, sys
 for target in sys.argv[1:]:
     shutil.copy("src/resources/template/DATABASE.pnv", target)
@@ -34,6 +36,12 @@ with sqlite3.connect(sys.argv[1]) as db:
              "https://a.example.com/" + "x" * 80, "someone.with.a.long.login@example.com", "pw8",
              "", ""),
         ]])
+with sqlite3.connect(sys.argv[3]) as db:
+    db.executemany("INSERT INTO tblAccount (Account, URL, IDtext, Password) VALUES (?,?,?,?)",
+                   [("Bank of Nowhere", "https://bank.example.com", "jdoe", "pw1"),
+                    ("Chess club", "https://chess.example.org", "jd", "pw2"),
+                    ("Mail", "https://mail.example.com", "john", "pw3"),
+                    ("Water company", "https://water.example.co.uk", "W-99120", "pw4")])
 PY
 
 start_app "$data"
@@ -82,4 +90,20 @@ win=$(xdotool search --onlyvisible --name 'Pinvara V1.1' | head -1)
 click_at $(( (90 + 360 + 180) / 15 )) $(( (90 + 180) / 15 ))
 sleep 0.5
 shoot_window 'Pinvara V1.1' editor-8-no-file
+stop_app
+
+# The Begins filter "Ch" shows one account of four, and Delete removes it: the file still holds
+# three, so no notice calls it empty; after Clear the grid lists them with nothing over it.
+start_app "$four"
+login JOHN 'Secret#1'
+win=$(xdotool search --onlyvisible --name 'Pinvara V1.1' | head -1)
+click_at $(( (120 + 1680 + 720) / 15 )) $(( (6180 + 600 + 180) / 15 ))
+type_text Ch
+xdotool key Return
+sleep 0.5
+click_at "$delete_x" "$delete_y"
+shoot_window 'Pinvara V1.1' editor-9-deleted-under-filter
+# The Clear image at the right of the filter boxes.
+click_at $(( (120 + 7800 + 180) / 15 )) $(( (6180 + 300 + 360) / 15 ))
+shoot_window 'Pinvara V1.1' editor-10-filter-cleared
 stop_app

@@ -94,7 +94,9 @@ void frmMain::DisplayInfo()
         trap([&] {
             notice(QStringLiteral("NO DATA FILE LOADED\r\nPlease OPEN or create a NEW data file."));
         });
-    } else if (trap.test([&] { return rs->RecordCount() == 0; })) {
+    } else if (trap.test([&] { return rs->storedCount() == 0; })) {
+        // Counted whatever the filter: a filter that shows none leaves the file's accounts
+        // stored all the same.
         trap([&] {
             notice(QStringLiteral(
                 "NO RECORDS STORED\r\nClick the ADD NEW button to\r\ncreate the first record."));

@@ -65,6 +65,7 @@ void frmMain::applyFilter(const QString& text, const QString& criteria, const QS
     trap([&] {
         setPanelText(1, QString::number(rs->RecordCount()) + QStringLiteral(" Accounts found."));
     });
+    trap([&] { DisplayInfo(); });
 }
 
 void frmMain::showAllRows(cw::LocalTrap& trap, ado::Recordset& rs, bool keepSort)
@@ -121,6 +122,7 @@ void frmMain::cmdClearFilter_Click()
     trap([&] {
         setPanelText(1, QString::number(rs->RecordCount()) + QStringLiteral(" Accounts Total."));
     });
+    trap([&] { DisplayInfo(); });
 }
 
 void frmMain::filterKey(int& KeyAscii, void (frmMain::*filter)())

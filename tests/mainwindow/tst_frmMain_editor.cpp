@@ -263,6 +263,38 @@ private slots:
         QVERIFY(w->txtDataInform->isHidden() && w->txtAccount->isEnabled());
     }
 
+    void theNoticeSaysNoRecordsOnlyOfAnEmptyFile_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("notice"); // its first line, "" when hidden
+        QTest::newRow("one of four in view") << (kRows + QStringList { "Chess|c.org" }) << "";
+        QTest::newRow("the last of the file") << QStringList { "Chess|c.org" }
+                                              << "NO RECORDS STORED";
+    }
+
+    void theNoticeSaysNoRecordsOnlyOfAnEmptyFile()
+    {
+        // Guards against a Delete under a filter that leaves none in view calling the file
+        // empty, and the notice then standing over the grid once the filter is cleared.
+        QFETCH(QStringList, rows);
+        QFETCH(QString, notice);
+        auto w = accounts::open(fx, rows);
+        const auto shown = [&w] {
+            return w->txtDataInform->isHidden()
+                ? QString()
+                : w->txtDataInform->toPlainText().section(QLatin1Char('\n'), 0, 0);
+        };
+        w->txtFilter->setText(QStringLiteral("Ch"));
+        w->cmdFilter_Click();
+        QCOMPARE(accounts::inGrid(*w), QStringList { "Chess" });
+        w->cmdClear_Click();
+        QCOMPARE(w->panelText(1), QStringLiteral("0 Accounts stored."));
+        QCOMPARE(shown(), notice);
+        w->cmdClearFilter_Click();
+        QCOMPARE(accounts::inGrid(*w).size(), rows.size() - 1);
+        QCOMPARE(shown(), notice);
+    }
+
     void deletingAnUnsavedRowRestoresTheRememberedOrder_data()
     {
         QTest::addColumn<int>("headClicks");

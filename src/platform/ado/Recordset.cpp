@@ -714,6 +714,12 @@ long Recordset::RecordCount() const
     return static_cast<long>(m_view.size());
 }
 
+long Recordset::storedCount() const
+{
+    requireOpen();
+    return static_cast<long>(m_order.size());
+}
+
 Recordset::Criterion Recordset::parseCriterion(const QString& text) const
 {
     static const QRegularExpression re(

@@ -98,6 +98,9 @@ public:
     void setFilter(const QString& filter);
     /// The rows passing the filter.
     long RecordCount() const;
+    /// The rows held whatever the filter: a deleted row no longer counts, a pending new row
+    /// already does (as in RecordCount).
+    long storedCount() const;
 
     // Position.
     bool IsBOF() const;
