@@ -124,7 +124,9 @@ private slots:
 
     void accountsSurviveAnInPlaceCompaction()
     {
-        // Guards against the close of a file losing accounts or a pending new row.
+        // Guards against the close of a file losing accounts or a pending new row, and against
+        // a sound file failing the engine's check of its pages, which every open here runs: the
+        // template, the keyed file, the edited one, the compacted copy and the file reopened.
         frmMain w;
         const QString file = keyedFile(w, QStringLiteral("kept.pnv"));
         QVERIFY(w.DBconnect(QString()));
