@@ -206,7 +206,7 @@ private slots:
         const QString damaged = QStringLiteral(PINVARA_TEST_DATA "/damaged/");
         QTest::newRow("text") << QString();
         for (const char* name : { "schema-row-typed-view", "schema-row-typed-trigger",
-                 "freelist-lists-a-leaf", "duplicate-rowid", "page1-cell-pointer" }) {
+                 "freelist-lists-a-leaf", "duplicate-rowid" }) {
             QTest::newRow(name) << damaged + QStringLiteral("datafile-%1.pnv").arg(name);
         }
     }

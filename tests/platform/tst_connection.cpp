@@ -187,13 +187,7 @@ private slots:
         QTest::newRow("a full-text table whose content lies elsewhere")
             << damaged + "datafile-fts-external-content.pnv";
         QTest::newRow("the PIN a number") << damaged + "datafile-integer-key1.pnv";
-        QTest::newRow("the table's schema row typed view")
-            << damaged + "datafile-schema-row-typed-view.pnv";
-        QTest::newRow("the table's schema row typed trigger")
-            << damaged + "datafile-schema-row-typed-trigger.pnv";
-        QTest::newRow("a free page holding accounts")
-            << damaged + "datafile-freelist-lists-a-leaf.pnv";
-        QTest::newRow("two accounts under one row id") << damaged + "datafile-duplicate-rowid.pnv";
+        // The other damaged pages are tried through the window and its close.
         QTest::newRow("a cell pointer of page 1 out of range")
             << damaged + "datafile-page1-cell-pointer.pnv";
         // Made here from a sound file.
