@@ -26,9 +26,8 @@ inline constexpr int adStateOpen = 1;
 /// engine's own check finds damaged, raises the provider's unspecified error and is left as it
 /// was; the file is read with the engine's checks for files from outside (cell sizes checked,
 /// no triggers). The pages read by the check stay in the cache for what reads every row later.
-/// While open, the
-/// connection holds the file's FileLock, so another process opening it gets "file already in
-/// use"; a file without write permission is opened read-only.
+/// While open, the connection holds the file's FileLock, so another process opening it gets
+/// "file already in use"; a file without write permission is opened read-only.
 /// All errors are vb::Error.
 class Connection
 {
