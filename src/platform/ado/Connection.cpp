@@ -38,13 +38,6 @@ bool looksEncrypted(const QByteArray& page)
     return seen.count() >= 160;
 }
 
-QString textOf(const detail::Statement& st, int column)
-{
-    int length = 0;
-    const char* text = st.columnUtf8(column, length);
-    return text != nullptr ? QString::fromUtf8(text, length) : QString();
-}
-
 [[noreturn]] void refuse(detail::Database& db, const QString& path, const QString& why)
 {
     db.close();
@@ -70,11 +63,11 @@ void requireOwnShape(detail::Database& db, const QString& path)
         int rows = 0;
         while (schema.step()) {
             ++rows;
-            table = detail::parsePlainTable(textOf(schema, 5));
-            const bool agrees = table && textOf(schema, 0) == u"table"
-                && detail::sameName(textOf(schema, 1), table->name)
-                && detail::sameName(textOf(schema, 2), table->name)
-                && textOf(schema, 3) == u"integer" && schema.columnInt64(4) >= 2;
+            table = detail::parsePlainTable(schema.columnText(5));
+            const bool agrees = table && schema.columnText(0) == u"table"
+                && detail::sameName(schema.columnText(1), table->name)
+                && detail::sameName(schema.columnText(2), table->name)
+                && schema.columnText(3) == u"integer" && schema.columnInt64(4) >= 2;
             if (!agrees) {
                 table.reset();
             }
@@ -177,7 +170,7 @@ qint64 accountCount(detail::Database& db)
     {
         detail::Statement name(db, QStringLiteral("SELECT name FROM sqlite_master"));
         if (name.step()) {
-            table = textOf(name, 0);
+            table = name.columnText(0);
         }
     }
     detail::Statement count(

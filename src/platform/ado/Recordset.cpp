@@ -1112,12 +1112,10 @@ bool Recordset::holdsAsWritten(qint64 rowid, const std::vector<QString>* expecte
         return false;
     }
     for (int c = 0; c < row.columnCount(); ++c) {
-        int length = 0;
-        const char* text = row.columnUtf8(c, length);
+        const QString text = row.columnText(c);
         const QString& want = (*expected)[static_cast<size_t>(c)];
         // Text for text: a number the file made of "0042" reads back as "42".
-        if ((text == nullptr) != want.isNull()
-            || (text != nullptr && QString::fromUtf8(text, length) != want)) {
+        if (text.isNull() != want.isNull() || text != want) {
             return false;
         }
     }

@@ -416,6 +416,13 @@ const char* Statement::columnUtf8(int i, int& length) const
     return text;
 }
 
+QString Statement::columnText(int i) const
+{
+    int length = 0;
+    const char* text = columnUtf8(i, length);
+    return text != nullptr ? QString::fromUtf8(text, length) : QString();
+}
+
 qint64 Statement::columnInt64(int i) const
 {
     return sqlite3_column_int64(m_stmt, i);

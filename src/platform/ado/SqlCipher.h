@@ -116,6 +116,8 @@ public:
     QString columnName(int i) const;
     /// The column's UTF-8 bytes and length; nullptr for NULL.
     const char* columnUtf8(int i, int& length) const;
+    /// The column as text; a null QString for NULL.
+    QString columnText(int i) const;
     qint64 columnInt64(int i) const;
 
 private:
