@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Saves pictures of the data file commands' dialogs into build/screenshots/ (not kept in git):
-# the password dialog of Open With Password and its length message, the New file dialog, the
-# notice after a new file, and the overwrite question of Save As, which must stay above the
-# window kept on top.
+# the password dialog of Open With Password, its length message and the retry after OK was
+# clicked, the New file dialog, the notice after a new file, and the overwrite question of
+# Save As, which must stay above the window kept on top.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/screenshot-lib.sh
@@ -25,6 +25,17 @@ sleep 0.3
 shoot_window '^Input FailureLogin$' files-2-short-password
 xdotool key Return
 sleep 0.3
+# OK clicked with the mouse this time: the message again, and then the box, not the button,
+# takes the next try, typed over the refused password.
+import_dialog=$(xdotool search --onlyvisible --name '^Decryption Password$' | head -1)
+xdotool mousemove --window "$import_dialog" 204 105 click 1
+wait_for '^Input FailureLogin$'
+sleep 0.3
+xdotool key Return
+sleep 0.3
+type_text wxyz
+sleep 0.3
+shoot_window '^Decryption Password$' files-8-retyped-after-click
 xdotool key Escape
 sleep 0.3
 
@@ -40,7 +51,7 @@ sleep 0.3
 shoot_window '^New Data File$' files-4-new-notice
 xdotool key Return
 sleep 0.5
-[ -f "$shot_home/first" ] || { echo "the new file was not made under the typed name" >&2; exit 1; }
+[ -f "$shot_home/first.pnv" ] || { echo "the new file was not made under the typed name and \".pnv\"" >&2; exit 1; }
 shoot_window 'Pinvara V1.1' files-5-new-file-open
 
 # Keep on top switched on (the indicator at the right of the toolbar), then Save As onto the

@@ -53,7 +53,9 @@ void frmImport::cmdOK_Click()
         }
         host::MsgBox(QStringLiteral("Password length less than 4 characters\r\nPlease try again!"),
             vb::vbOKOnly, QStringLiteral("Input FailureLogin"));
-        // Select what was typed so that the next try replaces it.
+        // Select what was typed so that the next try replaces it. A click on OK leaves the
+        // focus on the button, where the keys and the next try would go nowhere.
+        ui->txtPassword->setFocus();
         host::host().sendKeys(this, QStringLiteral("{home}+{end}"));
     });
 }
