@@ -122,12 +122,12 @@ void openDataFile(detail::Database& db, const QString& path, const QString& pass
         unrecognised(path);
     }
 
-    if (head.startsWith(kPlainHeader)) {
+    const bool plaintext = head.startsWith(kPlainHeader);
+    if (plaintext) {
         if (how == DataFileOpen::EncryptedOnly) {
             raiseProvider(errProviderUnspecified,
                           QStringLiteral("The file '%1' is not encrypted.").arg(path));
         }
-        // A plaintext file (the template) needs no key, whatever password was given.
         const auto hi = static_cast<unsigned char>(head.size() > 17 ? head[16] : 0);
         const auto lo = static_cast<unsigned char>(head.size() > 17 ? head[17] : 0);
         qint64 pageSize = (hi << 8) | lo;
@@ -137,23 +137,20 @@ void openDataFile(detail::Database& db, const QString& path, const QString& pass
         if (pageSize < 512 || size % pageSize != 0) {
             unrecognised(path);
         }
-        if (!db.open(path, {}, how == DataFileOpen::ReadOnly).ok()) {
+    } else {
+        if (size % kCipherPageSize != 0 || !looksEncrypted(head)) {
             unrecognised(path);
         }
-        requireOwnShape(db, path);
-        requireSoundPages(db, path);
-        return;
+        if (password.isEmpty()) {
+            // No key would read the file as plaintext, which it is not.
+            raiseProvider(errWrongPassword, adoErrorText(errWrongPassword));
+        }
     }
 
-    if (size % kCipherPageSize != 0 || !looksEncrypted(head)) {
-        unrecognised(path);
-    }
-    if (password.isEmpty()) {
-        // No key would read the file as plaintext, which it is not.
-        raiseProvider(errWrongPassword, adoErrorText(errWrongPassword));
-    }
-    const detail::Status s = db.open(path, password.toUtf8(), how == DataFileOpen::ReadOnly);
-    if (s.code == detail::kSqliteNotADb) {
+    // A plaintext file (the template) needs no key, whatever password was given.
+    const detail::Status s = db.open(path, plaintext ? QByteArray() : password.toUtf8(),
+                                     how == DataFileOpen::ReadOnly);
+    if (!plaintext && s.code == detail::kSqliteNotADb) {
         raiseProvider(errWrongPassword, adoErrorText(errWrongPassword));
     }
     if (!s.ok()) {
