@@ -233,14 +233,12 @@ Status Database::quickCheck()
         return s;
     }
     Statement check(*this, QStringLiteral("PRAGMA quick_check(1)"));
-    int length = 0;
-    const char* answer = check.step() ? check.columnUtf8(0, length) : nullptr;
+    const QString answer = check.step() ? check.columnText(0) : QString();
     if (!check.status().ok()) {
         return check.status();
     }
-    if (answer == nullptr || QByteArray(answer, length) != "ok") {
-        return {SQLITE_CORRUPT, answer != nullptr ? QString::fromUtf8(answer, length)
-                                                  : QStringLiteral("no answer")};
+    if (answer != u"ok") {
+        return {SQLITE_CORRUPT, answer.isNull() ? QStringLiteral("no answer") : answer};
     }
     return {};
 }
