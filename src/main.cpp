@@ -7,9 +7,25 @@
 #include <QIcon>
 
 #include <cstdlib>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
+namespace {
+
+// The master password and the accounts lie in memory in the clear: a crash must not write them
+// to disk in a core file, nor may another process of the user read them from this one.
+void keepMemoryPrivate()
+{
+    ::prctl(PR_SET_DUMPABLE, 0UL, 0UL, 0UL, 0UL);
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    keepMemoryPrivate();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pinvara"));
     QApplication::setApplicationVersion(QStringLiteral(PINVARA_VERSION));

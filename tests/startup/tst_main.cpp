@@ -16,6 +16,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -63,6 +66,19 @@ const testenv::ChildMode secondStart("--second-start", [] {
     Module1::gMainForm.reset();
     return quiet ? 0 : 1;
 });
+
+// The core file size line of a process's limits, spaces squeezed: "Max core file size 0 0 bytes".
+QByteArray coreLimitLine(qint64 pid)
+{
+    QFile f(u"/proc/%1/limits"_s.arg(pid));
+    const QByteArray limits = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    for (const QByteArray& line : limits.split('\n')) {
+        if (line.startsWith("Max core file size")) {
+            return line.simplified();
+        }
+    }
+    return {};
+}
 
 } // namespace
 
@@ -153,6 +169,36 @@ private slots:
         QCOMPARE(settings::GetSetting(host::kAppTitle, own, u"DBpath"_s), data);
         QCOMPARE(plain, QByteArray("SQLite format 3"));
         QVERIFY(fileHeader(data) != plain); // compacted and encrypted under the login
+    }
+
+    void programForbidsCoreFilesOfItsMemory()
+    {
+        // Guards against a crash of the program writing its secrets to disk in a core file.
+        rlimit core{};
+        QCOMPARE(::getrlimit(RLIMIT_CORE, &core), 0);
+        if (core.rlim_max == 0) {
+            QSKIP("Core files are forbidden to this test, so it cannot allow them to the program");
+        }
+        // Started with core files allowed; it inherits this process's folders and platform, so
+        // it shows its login in the scratch home and waits there.
+        QProcess program;
+        program.setChildProcessModifier([max = core.rlim_max] {
+            const rlimit allowed{max, max};
+            ::setrlimit(RLIMIT_CORE, &allowed);
+        });
+        program.start(QStringLiteral(PINVARA_PROGRAM), {});
+        QVERIFY(program.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(coreLimitLine(program.processId()),
+                                  QByteArray("Max core file size 0 0 bytes"), 5000);
+        // The /proc files of a process that may not be dumped are owned by root, not its user.
+        struct stat status {};
+        const QByteArray path = "/proc/" + QByteArray::number(program.processId()) + "/status";
+        QCOMPARE(::stat(path.constData(), &status), 0);
+        if (::geteuid() != 0) {
+            QVERIFY(status.st_uid != ::geteuid());
+        }
+        program.kill();
+        QVERIFY(program.waitForFinished());
     }
 };
 
