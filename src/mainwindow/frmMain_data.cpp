@@ -228,7 +228,7 @@ bool frmMain::CompactAndEncrypt(const QString& sDest, const QString& sPW)
     std::shared_ptr<ado::FileLock> sourceLock;
     std::shared_ptr<ado::FileLock> targetLock;
     bool compacted = false;
-    qint64 accounts = 0;
+    ado::AccountsRead accounts;
     trap([&] {
         ado::requirePrivateFolder(Module1::GetPrivateTempDir());
         temp.path = compactTempFile(today());

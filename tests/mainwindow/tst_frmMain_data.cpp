@@ -200,21 +200,27 @@ private slots:
         QVERIFY(w.DBconnect(QStringLiteral("Secret#1")));
     }
 
-    void aFileThatIsNoSoundDataFileIsAConnectionError_data()
+    void aDamagedOrCraftedFileStaysAsItWas_data()
     {
         QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("opens");
         const QString damaged = QStringLiteral(PINVARA_TEST_DATA "/damaged/");
-        QTest::newRow("text") << QString();
+        QTest::newRow("text") << QString() << false;
         for (const char* name : { "schema-row-typed-view", "schema-row-typed-trigger",
-                 "freelist-lists-a-leaf", "duplicate-rowid" }) {
-            QTest::newRow(name) << damaged + QStringLiteral("datafile-%1.pnv").arg(name);
+                 "freelist-lists-a-leaf", "duplicate-rowid", "free-page-count-2-31" }) {
+            QTest::newRow(name) << damaged + QStringLiteral("datafile-%1.pnv").arg(name) << false;
         }
+        // The engine reads one record from bytes outside it; its copy would not read at all.
+        QTest::newRow("record-read-from-outside")
+            << damaged + QStringLiteral("datafile-record-read-from-outside.pnv") << true;
     }
-    void aFileThatIsNoSoundDataFileIsAConnectionError()
+    void aDamagedOrCraftedFileStaysAsItWas()
     {
         // Guards against a non-database being taken for a wrong password, and a crafted or
-        // damaged file being opened, taking edits, or being rewritten at the close.
+        // damaged file being opened, taking edits, or being replaced at the close by a copy that
+        // does not read back as it.
         QFETCH(QString, source);
+        QFETCH(bool, opens);
         frmMain w;
         const QString file = fx.path(QStringLiteral("notes.pnv"));
         if (source.isEmpty()) {
@@ -226,13 +232,18 @@ private slots:
         }
         const QByteArray before = bytesOf(file);
         gDBpath = file;
-        fx.host->answerNext(vb::vbOK);
-        QVERIFY(!w.DBconnect(QString()));
-        QVERIFY(gDBpath.isEmpty());
-        const auto box = fx.host->messages().constLast();
-        QCOMPARE(box.title, QStringLiteral("DATABASE CONNECTION ERROR!"));
-        QVERIFY(box.text.startsWith(QStringLiteral("Database Connection Error:\r\n-2147467259: \r\n")));
-        QVERIFY(box.text.contains(QStringLiteral("notes.pnv")));
+        if (!opens) {
+            fx.host->answerNext(vb::vbOK);
+        }
+        QCOMPARE(w.DBconnect(QString()), opens);
+        if (!opens) {
+            QVERIFY(gDBpath.isEmpty());
+            const auto box = fx.host->messages().constLast();
+            QCOMPARE(box.title, QStringLiteral("DATABASE CONNECTION ERROR!"));
+            QVERIFY(box.text.startsWith(
+                QStringLiteral("Database Connection Error:\r\n-2147467259: \r\n")));
+            QVERIFY(box.text.contains(QStringLiteral("notes.pnv")));
+        }
         QVERIFY(!w.CompactAndEncrypt(QString(), QString()));
         QCOMPARE(bytesOf(file), before);
     }

@@ -386,6 +386,38 @@ private slots:
         QCOMPARE(w.Adodc1->Recordset()->RecordCount(), 4L);
     }
 
+    void aReplacedFileTakesNoStaleJournal_data()
+    {
+        QTest::addColumn<bool>("saveAs");
+        QTest::newRow("Save As") << true;
+        QTest::newRow("New") << false;
+    }
+
+    void aReplacedFileTakesNoStaleJournal()
+    {
+        // Guards against the journal of a file whose commit was cut short being played into the
+        // file put in its place: the written accounts replaced by the old file's.
+        QFETCH(bool, saveAs);
+        frmMain w;
+        gHideNewFileInfo = true;
+        const QString file = fx.path(QStringLiteral("taken.pnv"));
+        const QString damaged
+            = QStringLiteral(PINVARA_TEST_DATA "/damaged/datafile-replaced-over-interrupted.pnv");
+        QVERIFY(QFile::copy(damaged, file));
+        const QString journal = file + QStringLiteral("-journal");
+        QVERIFY(QFile::copy(damaged + QStringLiteral("-journal"), journal));
+        if (saveAs) {
+            open(w, dataFile(QStringLiteral("mine.pnv"), kLogin, 2));
+        }
+        fx.host->fileNext(file);
+        fx.host->answerNext(vb::vbYes);
+        saveAs ? w.mnuFileSaveAs_Click() : w.mnuNewDB_Click();
+        QCOMPARE(titles().size(), 1);
+        QCOMPARE(gDBpath, file);
+        QCOMPARE(w.Adodc1->Recordset()->RecordCount(), saveAs ? 2L : 0L);
+        QVERIFY(!QFile::exists(journal));
+    }
+
     void aFailedSaveAsKeepsThePreviousFile()
     {
         // Guards against a failed copy leaving the window on a file that does not exist.

@@ -39,6 +39,37 @@ const testenv::ChildMode editChild("--edit-child", [] {
     return 0;
 });
 
+// Child mode: "--cut-short-child <file> <password>" rewrites every account and deletes most,
+// through a cache too small to hold the changes, and ends without committing: the changed
+// pages are in the file and the journal of the old ones beside it.
+const testenv::ChildMode cutShortChild("--cut-short-child", [] {
+    const QStringList args = QCoreApplication::arguments();
+    ado::detail::Database db;
+    if (db.open(args.at(args.size() - 2), args.constLast().toUtf8()).ok()
+        && db.exec(u"PRAGMA cache_size = 1; BEGIN; UPDATE tblAccount SET URL = URL || "
+                   "hex(randomblob(300)); DELETE FROM tblAccount WHERE rowid > 10"_qs)
+               .ok()) {
+        std::_Exit(0);
+    }
+    return 1;
+});
+
+// Child mode: "--count-child <file> <password>" opens the file and prints the error number, the
+// accounts and the cipher page size it was read at, and on a second line the error.
+const testenv::ChildMode countChild("--count-child", [] {
+    const QStringList args = QCoreApplication::arguments();
+    try {
+        auto conn = std::make_shared<ado::Connection>();
+        conn->Open(testdata::connectString(args.at(args.size() - 2), args.constLast()));
+        ado::Recordset rs;
+        rs.Open(QStringLiteral("Select * from tblAccount"), conn);
+        std::printf("0 %ld %d\n", rs.RecordCount(), conn->database().cipherPageSize());
+    } catch (const vb::Error& e) {
+        std::printf("%ld\n%s\n", e.number, qPrintable(e.description));
+    }
+    return 0;
+});
+
 } // namespace
 
 class TestConnection : public QObject
@@ -366,7 +397,8 @@ private slots:
     }
 
     // Guards against a copy replacing a data file when it is not an encrypted data file holding
-    // every account of its source.
+    // every account of its source, the replaced file's journal left to be played into the copy,
+    // or a failed replacement taking the journal the old file needs.
     void onlyACompleteEncryptedCopyReplacesADataFile_data()
     {
         QTest::addColumn<bool>("encrypted");
@@ -376,6 +408,8 @@ private slots:
         QTest::newRow("complete") << true << both << true;
         QTest::newRow("plaintext") << false << both << false;
         QTest::newRow("an account short") << true << QStringList{u"mine|m"_qs} << false;
+        QTest::newRow("an account changed") << true << QStringList{u"mine|m"_qs, u"more|"_qs}
+                                            << false;
     }
     void onlyACompleteEncryptedCopyReplacesADataFile()
     {
@@ -385,7 +419,16 @@ private slots:
         const QString data = path(u"victim.pnv"_qs);
         QFile::remove(data);
         testdata::writeEncryptedFile(data, {u"mine|m"_qs, u"more|n"_qs}, u"kR7305"_qs);
-        const QByteArray before = testdata::fileBytes(data);
+        ado::detail::Database source;
+        ado::openDataFile(source, data, u"kR7305"_qs);
+        const ado::AccountsRead read = ado::readAccounts(source);
+        source.close();
+        const QString journal = data + u"-journal"_qs;
+        QFile::remove(journal);
+        QVERIFY(QFile::copy(QStringLiteral(PINVARA_TEST_DATA "/damaged/")
+                                + u"datafile-replaced-over-interrupted.pnv-journal"_qs,
+                            journal));
+        const QByteArray before = testdata::fileBytes(data) + testdata::fileBytes(journal);
         const QString copy = path(u"copy.pnv"_qs);
         QFile::remove(copy);
         if (encrypted) {
@@ -394,11 +437,93 @@ private slots:
             testdata::writePlainFile(copy, copyRows);
         }
         const QByteArray copied = testdata::fileBytes(copy);
-        QCOMPARE(errorOf([&] { ado::installCompactedCopy(copy, data, u"kR7305"_qs, 2); }).number
+        QCOMPARE(errorOf([&] { ado::installCompactedCopy(copy, data, u"kR7305"_qs, read); }).number
                      == 0,
                  installed);
-        QCOMPARE(testdata::fileBytes(data), installed ? copied : before);
+        QCOMPARE(testdata::fileBytes(data) + testdata::fileBytes(journal),
+                 installed ? copied : before);
         QVERIFY(!QFile::exists(copy));
+        QCOMPARE(QDir(m_dir.path()).entryList({u".pnv-*"_qs}, QDir::Hidden | QDir::Files),
+                 QStringList());
+    }
+
+    // Guards against the rollback of a commit cut short running at another page size than the
+    // cipher's (a heap overflow), a journal that cannot be read played back, or a read-only
+    // file's interrupted save blamed on its format.
+    void aCommitCutShortIsRolledBackAtItsPageSize_data()
+    {
+        QTest::addColumn<int>("pageSize"); // of a file made here; 0: one of an earlier version
+        QTest::addColumn<QByteArray>("journalHead");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QByteArray>("opened");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("16 KiB pages") << 16384 << QByteArray() << false << QByteArray("0 300 16384")
+                                      << QString();
+        QTest::newRow("1 KiB pages") << 1024 << QByteArray() << false << QByteArray("0 300 1024")
+                                     << QString();
+        QTest::newRow("1 KiB pages of an earlier version")
+            << 0 << QByteArray() << false << QByteArray("0 200 1024") << QString();
+        const QByteArray magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+        const QByteArray error = QByteArray::number(ado::errProviderUnspecified);
+        QTest::newRow("a journal of 4 KiB pages")
+            << 16384 << magic + QByteArray("\0\0\0\2\0\0\0\0\0\0\0\5\0\0\2\0\0\0\x10\0", 20)
+            << false << error << u"journal"_qs;
+        QTest::newRow("a journal without its header")
+            << 16384 << QByteArray(28, 'j') << false << error << u"journal"_qs;
+        QTest::newRow("a read-only file") << 16384 << QByteArray() << true << error
+                                          << u"needs write permission"_qs;
+    }
+    void aCommitCutShortIsRolledBackAtItsPageSize()
+    {
+        QFETCH(int, pageSize);
+        QFETCH(QByteArray, journalHead);
+        QFETCH(bool, readOnly);
+        QFETCH(QByteArray, opened);
+        QFETCH(QString, why);
+        const QString file = path(u"cut-short.pnv"_qs);
+        const QString journal = file + u"-journal"_qs;
+        const QString password = u"Secret#1R7305"_qs;
+        QFile::remove(file);
+        QFile::remove(journal);
+        if (pageSize == 0) {
+            const QString damaged = QStringLiteral(PINVARA_TEST_DATA "/damaged/");
+            QVERIFY(QFile::copy(damaged + u"datafile-legacy-1k-interrupted.pnv"_qs, file));
+            QVERIFY(QFile::copy(damaged + u"datafile-legacy-1k-interrupted.pnv-journal"_qs,
+                                journal));
+        } else {
+            QStringList rows;
+            for (int i = 0; i < 300; ++i) {
+                rows << QStringLiteral("A%1|u|i|%2").arg(i).arg(QString(500, u'p'));
+            }
+            const int preferred = ado::detail::preferredPageSize();
+            ado::detail::setPreferredPageSize(pageSize);
+            testdata::writeEncryptedFile(file, rows, password);
+            ado::detail::setPreferredPageSize(preferred);
+            const QByteArray written = testdata::fileBytes(file);
+            QCOMPARE(QProcess::execute(QCoreApplication::applicationFilePath(),
+                                       {u"--cut-short-child"_qs, file, password}),
+                     0);
+            QVERIFY(testdata::fileBytes(file) != written);
+        }
+        QFile j(journal);
+        QVERIFY(j.open(QIODevice::ReadWrite));
+        j.write(journalHead);
+        j.close();
+        QVERIFY(QFile::setPermissions(file, readOnly ? QFile::ReadOwner
+                                                     : QFile::ReadOwner | QFile::WriteOwner));
+        const QByteArray before = testdata::fileBytes(file) + testdata::fileBytes(journal);
+
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {u"--count-child"_qs, file, password});
+        QVERIFY(child.waitForFinished(30000));
+        const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+        QCOMPARE(lines.constFirst(), opened);
+        QVERIFY2(lines.value(1).contains(why.toUtf8()), lines.value(1).constData());
+        // Rolled back and gone, or left as it was.
+        QCOMPARE(QFile::exists(journal), !why.isEmpty());
+        if (!why.isEmpty()) {
+            QCOMPARE(testdata::fileBytes(file) + testdata::fileBytes(journal), before);
+        }
     }
 
     // Guards against a file from outside read without the engine's own checks: a cell pointer

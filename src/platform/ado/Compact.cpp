@@ -11,8 +11,8 @@
 
 namespace ado {
 
-qint64 CompactDatabase(const QString& sourceConnection, const QString& destinationConnection,
-                       Connection* open)
+AccountsRead CompactDatabase(const QString& sourceConnection,
+                             const QString& destinationConnection, Connection* open)
 {
     const auto source = ConnectionString::parse(sourceConnection);
     const auto destination = ConnectionString::parse(destinationConnection);
@@ -45,7 +45,7 @@ qint64 CompactDatabase(const QString& sourceConnection, const QString& destinati
         openDataFile(own, source.dataSource(), source.password());
     }
 
-    const qint64 accounts = accountCount(*db);
+    const AccountsRead accounts = readAccounts(*db);
     const detail::Status s = db->exportTo(target, key, detail::preferredPageSize());
     own.close();
     if (s.code == detail::kCreateFailed) {
@@ -61,20 +61,27 @@ qint64 CompactDatabase(const QString& sourceConnection, const QString& destinati
 }
 
 void installCompactedCopy(const QString& copy, const QString& dest, const QString& password,
-                          qint64 accounts, const std::function<void()>& beforeRename)
+                          const AccountsRead& source, const std::function<void()>& beforeRename)
 {
     replaceFile(
         copy, dest,
         [&](const QString& candidate) {
             detail::Database check;
             openDataFile(check, candidate, password, DataFileOpen::EncryptedOnly);
-            const qint64 held = accountCount(check);
-            if (held != accounts) {
+            // Read from the pages the open's check left in the cache.
+            const AccountsRead held = readAccounts(check);
+            if (held.count != source.count) {
                 raiseProvider(errProviderUnspecified,
                               QStringLiteral("The compacted copy holds %1 of the %2 accounts of "
                                              "the data file, which has been left as it was.")
-                                  .arg(held)
-                                  .arg(accounts));
+                                  .arg(held.count)
+                                  .arg(source.count));
+            }
+            if (held != source) {
+                raiseProvider(errProviderUnspecified,
+                              QStringLiteral("The accounts of the compacted copy do not read back "
+                                             "as those of the data file, which has been left as "
+                                             "it was."));
             }
         },
         beforeRename);

@@ -1,13 +1,13 @@
 // Jet's CompactDatabase over SQLCipher: a fresh, re-keyed copy of a data file.
 #pragma once
 
+#include "platform/ado/Connection.h"
+
 #include <QString>
 
 #include <functional>
 
 namespace ado {
-
-class Connection;
 
 /// The replication engine's CompactDatabase(source, destination). The source string gives the
 /// data file and its current password (a plaintext file opens under any password); the destination
@@ -17,15 +17,16 @@ class Connection;
 /// already exists."); encryption asked for without a password raises -2147217843; source faults
 /// raise what Connection::Open raises. When `open` is a writable connection to the source file
 /// under the source password, the copy is exported through it: the file is not opened (and its
-/// key not derived) a second time. Returns the number of accounts the source held.
-qint64 CompactDatabase(const QString& sourceConnection, const QString& destinationConnection,
-                     Connection* open = nullptr);
+/// key not derived) a second time. Returns what reading every account of the source gave.
+AccountsRead CompactDatabase(const QString& sourceConnection,
+                             const QString& destinationConnection, Connection* open = nullptr);
 
 /// Puts a finished compacted copy in the place of `dest` (see replaceFile): only once the copy
 /// opens under `password` as an encrypted file, passing every check of a data file's open, and
-/// holds `accounts` accounts, as many as its source (what CompactDatabase returned). A plaintext
-/// copy never passes.
+/// every account reads back from it as `source` read (what CompactDatabase returned). A
+/// plaintext copy never passes.
 void installCompactedCopy(const QString& copy, const QString& dest, const QString& password,
-                          qint64 accounts, const std::function<void()>& beforeRename = {});
+                          const AccountsRead& source,
+                          const std::function<void()>& beforeRename = {});
 
 } // namespace ado

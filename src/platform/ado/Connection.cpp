@@ -153,6 +153,15 @@ void openDataFile(detail::Database& db, const QString& path, const QString& pass
     if (!plaintext && s.code == detail::kSqliteNotADb) {
         raiseProvider(errWrongPassword, adoErrorText(errWrongPassword));
     }
+    // A commit cut short is rolled back by the engine at the first read, which writes the file.
+    if (s.code == detail::kSqliteReadOnly) {
+        refuse(db, path,
+               QStringLiteral("it needs write permission to finish an interrupted save."));
+    }
+    if (s.code == detail::kUnusableJournal) {
+        refuse(db, path,
+               QStringLiteral("the journal an interrupted save left beside it cannot be read."));
+    }
     if (!s.ok()) {
         unrecognised(path);
     }
@@ -160,7 +169,7 @@ void openDataFile(detail::Database& db, const QString& path, const QString& pass
     requireSoundPages(db, path);
 }
 
-qint64 accountCount(detail::Database& db)
+AccountsRead readAccounts(detail::Database& db)
 {
     // The file passed requireOwnShape: its one schema row names its one table.
     QString table;
@@ -170,13 +179,12 @@ qint64 accountCount(detail::Database& db)
             table = name.columnText(0);
         }
     }
-    detail::Statement count(
-        db, QStringLiteral("SELECT count(*) FROM %1").arg(detail::quoteIdentifier(table)));
-    const qint64 rows = count.step() ? count.columnInt64(0) : -1;
-    if (!count.status().ok() || rows < 0) {
-        raiseProvider(errProviderUnspecified, count.status().message);
+    AccountsRead read;
+    const detail::Status s = db.readRows(table, read.count, read.digest);
+    if (!s.ok()) {
+        raiseProvider(errProviderUnspecified, s.message);
     }
-    return rows;
+    return read;
 }
 
 Connection::Connection() : m_db(std::make_unique<detail::Database>()) {}

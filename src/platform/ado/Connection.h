@@ -73,8 +73,17 @@ void requireDataFile(const QString& path);
 void openDataFile(detail::Database& db, const QString& path, const QString& password,
                   DataFileOpen how = DataFileOpen::ReadWrite);
 
-/// The number of accounts in a file that openDataFile accepted. Raises the engine's error
-/// when they cannot be counted.
-qint64 accountCount(detail::Database& db);
+/// What reading every account of a file gives: how many there are, and a digest of every
+/// field of every row in the file's order, a NULL told apart from an empty text.
+struct AccountsRead
+{
+    qint64 count = 0;
+    quint64 digest = 0;
+    bool operator==(const AccountsRead&) const = default;
+};
+
+/// Reads every field of every account of a file that openDataFile accepted, as the window's
+/// recordset reads them. Raises the engine's error when one cannot be read.
+AccountsRead readAccounts(detail::Database& db);
 
 } // namespace ado

@@ -8,10 +8,13 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace ado {
 
@@ -165,6 +168,65 @@ QString sideFile(const QString& file, const QString& suffix)
     return info.absolutePath() + QStringLiteral("/.pnv-") + QString::fromLatin1(id) + suffix;
 }
 
+QString engineFileName(const QString& name)
+{
+    return encoded(QFileInfo(name).fileName()).size() <= NAME_MAX
+        ? name
+        : sideFile(name, QStringLiteral(".engine"));
+}
+
+namespace {
+
+// The engine's files beside a data file that is about to be replaced, moved out of the way for
+// the rename: a rollback journal or write-ahead log belongs to the replaced file's pages, and
+// the next open would play it into the new file. Until done() they go back where they were
+// when the object goes, since the old file still needs them.
+class EngineFilesAside
+{
+public:
+    explicit EngineFilesAside(const QString& target) : m_target(target) {}
+    EngineFilesAside(const EngineFilesAside&) = delete;
+    EngineFilesAside& operator=(const EngineFilesAside&) = delete;
+    ~EngineFilesAside()
+    {
+        for (const auto& [name, aside] : m_moved) {
+            if (m_done) {
+                QFile::remove(aside);
+            } else {
+                ::rename(encoded(aside).constData(), encoded(name).constData());
+            }
+        }
+    }
+
+    bool setAside()
+    {
+        for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+            const QString name = engineFileName(m_target + QLatin1String(suffix));
+            struct stat st {};
+            if (::lstat(encoded(name).constData(), &st) != 0) {
+                if (errno == ENOENT) {
+                    continue;
+                }
+                return false;
+            }
+            const QString aside = sideFile(name, QStringLiteral(".replaced"));
+            if (::rename(encoded(name).constData(), encoded(aside).constData()) != 0) {
+                return false;
+            }
+            m_moved.emplace_back(name, aside);
+        }
+        return true;
+    }
+    void done() { m_done = true; }
+
+private:
+    QString m_target;
+    std::vector<std::pair<QString, QString>> m_moved;
+    bool m_done = false;
+};
+
+} // namespace
+
 void replaceFile(const QString& copy, const QString& dest,
                  const std::function<void(const QString&)>& verify,
                  const std::function<void()>& beforeRename)
@@ -216,9 +278,12 @@ void replaceFile(const QString& copy, const QString& dest,
     if (beforeRename) {
         beforeRename();
     }
-    if (::rename(encoded(side).constData(), encoded(target).constData()) != 0) {
+    EngineFilesAside engineFiles(target);
+    if (!engineFiles.setAside()
+        || ::rename(encoded(side).constData(), encoded(target).constData()) != 0) {
         fail(QStringLiteral("Could not replace '%1'").arg(target) + reason());
     }
+    engineFiles.done();
     cleanup.placed = true;
     syncPath(folder, O_RDONLY | O_DIRECTORY);
 }

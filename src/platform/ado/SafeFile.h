@@ -32,13 +32,20 @@ bool isWritableFile(const QString& path);
 /// that a copy left by a run that was stopped is found and replaced.
 QString sideFile(const QString& file, const QString& suffix);
 
+/// The name on disk of a file the database engine keeps beside a data file (the data file's
+/// name with "-journal", "-wal" or "-shm" added): the name itself, or a short one beside it
+/// (see sideFile) when the name is too long for the file system.
+QString engineFileName(const QString& name);
+
 /// Puts the finished file `copy` in the place of `dest` so that `dest` is, at every moment,
 /// either its old content or the complete new one. The copy is moved (or copied, across file
 /// systems) beside the file `dest` resolves to, given that file's permission bits (0600 for a
 /// new file), forced to disk, passed to `verify`, and only then renamed over it. A link at
-/// `dest` keeps pointing at the replaced file. `copy` is gone afterwards, and on failure
-/// nothing is left beside `dest`. Raises error 75 naming the file when the copy cannot be made
-/// or put in place, or what `verify` or `beforeRename` raise.
+/// `dest` keeps pointing at the replaced file. What the engine kept beside the replaced file (a
+/// journal left by a commit cut short) is set aside before the rename and removed after it, so
+/// none of it can be played into the new file; a failed rename puts it back. `copy` is gone
+/// afterwards, and on failure nothing is left beside `dest`. Raises error 75 naming the file
+/// when the copy cannot be made or put in place, or what `verify` or `beforeRename` raise.
 void replaceFile(const QString& copy, const QString& dest,
                  const std::function<void(const QString& candidate)>& verify,
                  const std::function<void()>& beforeRename = {});

@@ -4,21 +4,26 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
+#include "platform/ado/PlainTable.h"
 #include "platform/ado/SafeFile.h"
 
 #include <QFile>
+#include <QStringList>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace ado::detail {
 
@@ -62,8 +67,7 @@ const char* diskName(const char* name)
     static std::mutex mutex;
     static std::set<std::string> made;
     const std::lock_guard<std::mutex> lock(mutex);
-    const QByteArray shortName = QFile::encodeName(
-        sideFile(QFile::decodeName(name), QStringLiteral(".engine")));
+    const QByteArray shortName = QFile::encodeName(engineFileName(QFile::decodeName(name)));
     return made.insert(shortName.toStdString()).first->c_str();
 }
 
@@ -118,6 +122,71 @@ const char* shortNamesLayer()
     return name;
 }
 
+// The page size named by the journal that a commit cut short left beside the open file (the
+// engine plays such a "hot" journal back at the first read): 0 when there is none to play back
+// (no journal, an empty one, or one whose header is cleared), -1 when it cannot be read.
+qint64 hotJournalPageSize(sqlite3* db)
+{
+    const QByteArray journal = QByteArray(sqlite3_db_filename(db, "main")) + "-journal";
+    const int fd = ::open(diskName(journal.constData()), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT ? 0 : -1;
+    }
+    unsigned char header[28] = {};
+    ssize_t n = 0;
+    do {
+        n = ::pread(fd, header, sizeof header, 0);
+    } while (n < 0 && errno == EINTR);
+    ::close(fd);
+    if (n == 0 || (n > 0 && header[0] == 0)) {
+        return 0;
+    }
+    static constexpr unsigned char kMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+    if (n < static_cast<ssize_t>(sizeof header) || std::memcmp(header, kMagic, 8) != 0) {
+        return -1;
+    }
+    return (qint64(header[24]) << 24) | (header[25] << 16) | (header[26] << 8) | header[27];
+}
+
+// The digest of readRows, an aggregate over the fields of each row: each field's bytes hashed,
+// folded in order. It tells damage apart, not rows made to collide: whoever could make them
+// could have written any accounts into the file in the first place.
+constexpr quint64 kDigestStart = 0xcbf29ce484222325;
+constexpr quint64 kDigestPrime = 0x100000001b3;
+
+void digestStep(sqlite3_context* context, int count, sqlite3_value** fields)
+{
+    auto* digest = static_cast<quint64*>(sqlite3_aggregate_context(context, sizeof(quint64)));
+    if (digest == nullptr) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    if (*digest == 0) {
+        *digest = kDigestStart;
+    }
+    for (int i = 0; i < count; ++i) {
+        sqlite3_value* v = fields[i];
+        quint64 field = 0;
+        const int type = sqlite3_value_type(v);
+        if (type != SQLITE_NULL) {
+            // Text as it lies in the page; a number as the text it reads as.
+            const void* bytes = type == SQLITE_TEXT || type == SQLITE_BLOB ? sqlite3_value_blob(v)
+                                                                           : sqlite3_value_text(v);
+            const auto length = static_cast<size_t>(sqlite3_value_bytes(v));
+            field = std::hash<std::string_view>{}({static_cast<const char*>(bytes), length})
+                ^ (length + 1);
+        }
+        *digest = (*digest ^ field) * kDigestPrime;
+    }
+}
+
+void digestFinal(sqlite3_context* context)
+{
+    const auto* digest = static_cast<quint64*>(sqlite3_aggregate_context(context, 0));
+    sqlite3_result_int64(context,
+                         static_cast<sqlite3_int64>(digest != nullptr ? *digest : kDigestStart));
+}
+
 } // namespace
 
 int preferredPageSize()
@@ -169,9 +238,11 @@ Status Database::open(const QString& path, const QByteArray& key, bool readOnly)
     close();
     const QByteArray name = path.toUtf8();
     // Never SQLITE_OPEN_CREATE: a missing data file must not turn into an empty one. An export
-    // target is created by exportTo before it is attached.
-    int rc = sqlite3_open_v2(name.constData(), &m_db,
-                             readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
+    // target is created by exportTo before it is attached. A connection serves one thread, so
+    // it needs no lock of its own around every call (reading every field of a large file makes
+    // millions of them).
+    const int mode = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    int rc = sqlite3_open_v2(name.constData(), &m_db, mode | SQLITE_OPEN_NOMUTEX,
                              shortNamesLayer());
     if (rc != SQLITE_OK) {
         Status s = lastStatus(rc);
@@ -204,8 +275,18 @@ Status Database::open(const QString& path, const QByteArray& key, bool readOnly)
     // The page size is not stored readably in the file. The key is derived once, on the first
     // read; a failed read at one page size leaves it derived, so the legacy size costs only
     // one more read of the first page.
+    std::vector<int> sizes{preferredPageSize(), kLegacyPageSize};
+    // A hot journal is played back at its own page size, page by page into buffers of the size
+    // the cipher was set to: any other size would overrun them.
+    if (const qint64 journal = hotJournalPageSize(m_db); journal != 0) {
+        if (std::find(sizes.begin(), sizes.end(), journal) == sizes.end()) {
+            close();
+            return {kUnusableJournal, QStringLiteral("unusable journal")};
+        }
+        sizes = {static_cast<int>(journal)};
+    }
     Status s;
-    for (const int size : {preferredPageSize(), kLegacyPageSize}) {
+    for (const int size : sizes) {
         s = exec(QStringLiteral("PRAGMA cipher_page_size = %1").arg(size));
         if (s.ok()) {
             s = exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -214,7 +295,7 @@ Status Database::open(const QString& path, const QByteArray& key, bool readOnly)
             m_pageSize = size;
             return s;
         }
-        if (s.code != kSqliteNotADb || size == kLegacyPageSize) {
+        if (s.code != kSqliteNotADb) {
             break;
         }
     }
@@ -232,6 +313,20 @@ Status Database::quickCheck()
     if (!s.ok()) {
         return s;
     }
+    // The check walks the free-page list as long as the header's count of free pages says,
+    // a count it keeps in a signed number: a count past the file's pages is damage in itself,
+    // and the walk would go wrong on it.
+    qint64 counts[2] = {-1, -1};
+    for (int i = 0; i < 2; ++i) {
+        Statement count(*this, QStringLiteral("PRAGMA %1").arg(i == 0 ? u"freelist_count"
+                                                                      : u"page_count"));
+        if (count.step()) {
+            counts[i] = count.columnInt64(0);
+        }
+    }
+    if (counts[0] < 0 || counts[0] >= counts[1]) {
+        return {SQLITE_CORRUPT, QStringLiteral("free-page count past the file's pages")};
+    }
     Statement check(*this, QStringLiteral("PRAGMA quick_check(1)"));
     const QString answer = check.step() ? check.columnText(0) : QString();
     if (!check.status().ok()) {
@@ -240,6 +335,37 @@ Status Database::quickCheck()
     if (answer != u"ok") {
         return {SQLITE_CORRUPT, answer.isNull() ? QStringLiteral("no answer") : answer};
     }
+    return {};
+}
+
+Status Database::readRows(const QString& table, qint64& rows, quint64& digest)
+{
+    const QString quoted = quoteIdentifier(table);
+    QStringList columns;
+    {
+        Statement names(*this, QStringLiteral("SELECT * FROM %1").arg(quoted));
+        if (!names.status().ok()) {
+            return names.status();
+        }
+        for (int c = 0; c < names.columnCount(); ++c) {
+            columns << quoteIdentifier(names.columnName(c));
+        }
+    }
+    // The fields go to the digest as the engine decodes them, without being copied into a
+    // result row each.
+    const int rc = sqlite3_create_function_v2(m_db, "pnv_digest", -1, SQLITE_UTF8, nullptr,
+                                              nullptr, digestStep, digestFinal, nullptr);
+    if (rc != SQLITE_OK) {
+        return lastStatus(rc);
+    }
+    Statement read(*this, QStringLiteral("SELECT count(*), pnv_digest(%1) FROM %2")
+                              .arg(columns.join(u','), quoted));
+    if (!read.step()) {
+        return read.status().ok() ? Status{SQLITE_ERROR, QStringLiteral("no rows read")}
+                                  : read.status();
+    }
+    rows = read.columnInt64(0);
+    digest = static_cast<quint64>(read.columnInt64(1));
     return {};
 }
 

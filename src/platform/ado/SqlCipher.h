@@ -17,9 +17,13 @@ struct Status
     bool ok() const { return code == 0; }
 };
 
+inline constexpr int kSqliteReadOnly = 8;
 inline constexpr int kSqliteNotADb = 26;
 /// Not an SQLite code: exportTo could not create its target file.
 inline constexpr int kCreateFailed = -1;
+/// Not an SQLite code: the journal a commit cut short left beside an encrypted file cannot be
+/// read, or gives a page size that this layer does not read.
+inline constexpr int kUnusableJournal = -2;
 
 /// Cipher page size of every file written before larger pages were chosen; such files are
 /// still opened (and rewritten at the preferred size by their next compaction).
@@ -49,8 +53,11 @@ public:
 
     /// Opens an existing file (never creates one), read-only when asked. A non-empty key is
     /// applied with sqlite3_key, and one read of the schema proves it at the preferred page
-    /// size and then at the legacy size; the second try reuses the derived key. From the first
-    /// statement on, every cell read is checked to lie within its page, and no trigger runs.
+    /// size and then at the legacy size; the second try reuses the derived key. When a commit
+    /// cut short left its journal beside the file, the page size in the journal's header is
+    /// the only one tried, since the first read plays the journal back at that size. From the
+    /// first statement on, every cell read is checked to lie within its page, and no trigger
+    /// runs.
     Status open(const QString& path, const QByteArray& key, bool readOnly = false);
     void close();
     bool isOpen() const { return m_db != nullptr; }
@@ -66,10 +73,17 @@ public:
     bool isReadOnly() const;
 
     /// The engine's own check of every page of the file (PRAGMA quick_check): OK only when it
-    /// answers "ok"; otherwise SQLITE_CORRUPT with the engine's first finding. From then on the
-    /// cache may hold the whole file, so that what reads every row later (the load, a count,
-    /// an export) decrypts no page a second time.
+    /// answers "ok"; otherwise SQLITE_CORRUPT with the engine's first finding. A file that
+    /// counts as many free pages as it has pages, or more, fails before the check runs. From
+    /// then on the cache may hold the whole file, so that what reads every row later (the load,
+    /// a read-back, an export) decrypts no page a second time.
     Status quickCheck();
+
+    /// Reads every field of every row of `table` in the table's order, in one pass of the
+    /// engine: the number of rows and a digest of the fields' bytes (a NULL told apart from an
+    /// empty text; a number as its text). Fails with the engine's error when a row cannot be
+    /// read.
+    Status readRows(const QString& table, qint64& rows, quint64& digest);
 
     /// Rows changed since the file was opened, by every statement and what it set off
     /// (triggers included).
