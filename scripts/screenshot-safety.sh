@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of what the user sees when the data file cannot be used, and of the error report
-# window: a file that is not a database, a file keyed under another password, a file that a
-# second Pinvara process already holds, and an unexpected error (printing with no printer).
+# window: a file that is not a database, a file keyed under another password, a read-only file
+# whose last save was cut short, a file that a second Pinvara process already holds, and an
+# unexpected error (printing with no printer).
 # The pictures go to build/screenshots/ (not kept in git).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -54,6 +55,30 @@ sleep 0.5
 shoot_window 'PASSWORD MISMATCH!' safety-2-password-mismatch
 xdotool key Return
 wait_for 'Pinvara V1.1'
+stop_app
+
+# A read-only file whose last save was cut short: the save cannot be undone without write
+# permission. With the permission back, the save is undone and the file's accounts show.
+damaged=tests/data/damaged/datafile-legacy-1k-interrupted.pnv
+cp "$damaged" "$data_dir/cut-short.pnv"
+cp "$damaged-journal" "$data_dir/cut-short.pnv-journal"
+chmod 0444 "$data_dir/cut-short.pnv"
+start_app "$data_dir/cut-short.pnv"
+enter_credentials SAVER 'Secret#1'
+wait_for '^Confirm Password$'
+sleep 0.3
+type_text 'Secret#1'
+xdotool key Return
+wait_for 'DATABASE CONNECTION ERROR!'
+sleep 0.5
+shoot_window 'DATABASE CONNECTION ERROR!' safety-2a-cut-short-read-only
+xdotool key Return
+wait_for 'Pinvara V1.1'
+stop_app
+chmod 0644 "$data_dir/cut-short.pnv"
+start_app "$data_dir/cut-short.pnv"
+login SAVER 'Secret#1'
+shoot_window 'Pinvara V1.1' safety-2b-cut-short-undone
 stop_app
 
 # A file that another Pinvara process holds open: the second process runs with a runtime
