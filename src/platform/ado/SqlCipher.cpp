@@ -128,17 +128,24 @@ const char* shortNamesLayer()
 qint64 hotJournalPageSize(sqlite3* db)
 {
     const QByteArray journal = QByteArray(sqlite3_db_filename(db, "main")) + "-journal";
-    const int fd = ::open(diskName(journal.constData()), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a journal that is no plain file (a pipe put in its place) is not read.
+    const int fd = ::open(diskName(journal.constData()), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return errno == ENOENT ? 0 : -1;
     }
     unsigned char header[28] = {};
-    ssize_t n = 0;
-    do {
-        n = ::pread(fd, header, sizeof header, 0);
-    } while (n < 0 && errno == EINTR);
+    ssize_t n = -1;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        do {
+            n = ::pread(fd, header, sizeof header, 0);
+        } while (n < 0 && errno == EINTR);
+    }
     ::close(fd);
-    if (n == 0 || (n > 0 && header[0] == 0)) {
+    if (n < 0) {
+        return -1;
+    }
+    if (n == 0 || header[0] == 0) {
         return 0;
     }
     static constexpr unsigned char kMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
