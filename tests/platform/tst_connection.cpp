@@ -457,10 +457,10 @@ private slots:
         QTest::addColumn<bool>("readOnly");
         QTest::addColumn<QByteArray>("opened");
         QTest::addColumn<QString>("why");
-        QTest::newRow("16 KiB pages") << 16384 << QByteArray() << false << QByteArray("0 300 16384")
-                                      << QString();
-        QTest::newRow("1 KiB pages") << 1024 << QByteArray() << false << QByteArray("0 300 1024")
-                                     << QString();
+        for (const int size : {16384, 1024}) {
+            QTest::addRow("%d KiB pages", size / 1024)
+                << size << QByteArray() << false << "0 300 " + QByteArray::number(size) << QString();
+        }
         QTest::newRow("1 KiB pages of an earlier version")
             << 0 << QByteArray() << false << QByteArray("0 200 1024") << QString();
         const QByteArray magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
@@ -506,13 +506,11 @@ private slots:
             QVERIFY(testdata::fileBytes(file) != written);
         }
         QFile j(journal);
-        QVERIFY(j.open(QIODevice::ReadWrite));
-        j.write(journalHead);
+        QVERIFY(j.open(QIODevice::ReadWrite) && j.write(journalHead) >= 0);
         j.close();
         QVERIFY(QFile::setPermissions(file, readOnly ? QFile::ReadOwner
                                                      : QFile::ReadOwner | QFile::WriteOwner));
         const QByteArray before = testdata::fileBytes(file) + testdata::fileBytes(journal);
-
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {u"--count-child"_qs, file, password});
         QVERIFY(child.waitForFinished(30000));

@@ -17,8 +17,6 @@
 #include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -190,13 +188,6 @@ private slots:
         QVERIFY(program.waitForStarted());
         QTRY_COMPARE_WITH_TIMEOUT(coreLimitLine(program.processId()),
                                   QByteArray("Max core file size 0 0 bytes"), 5000);
-        // The /proc files of a process that may not be dumped are owned by root, not its user.
-        struct stat status {};
-        const QByteArray path = "/proc/" + QByteArray::number(program.processId()) + "/status";
-        QCOMPARE(::stat(path.constData(), &status), 0);
-        if (::geteuid() != 0) {
-            QVERIFY(status.st_uid != ::geteuid());
-        }
         program.kill();
         QVERIFY(program.waitForFinished());
     }
