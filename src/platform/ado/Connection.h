@@ -82,8 +82,8 @@ struct AccountsRead
     bool operator==(const AccountsRead&) const = default;
 };
 
-/// Reads every field of every account of a file that openDataFile accepted, as the window's
-/// recordset reads them. Raises the engine's error when one cannot be read.
+/// Reads every field of every account of a file that openDataFile accepted, from the records
+/// the window's recordset reads. Raises the engine's error when one cannot be read.
 AccountsRead readAccounts(detail::Database& db);
 
 } // namespace ado

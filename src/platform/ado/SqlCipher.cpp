@@ -312,8 +312,8 @@ Status Database::open(const QString& path, const QByteArray& key, bool readOnly)
 
 Status Database::quickCheck()
 {
-    // The cache is made to hold the whole file, so that the load after the check, a count and
-    // the compaction's export find every page decrypted already. The limit is in KiB, with room
+    // The cache is made to hold the whole file, so that the load after the check, a read-back
+    // and the compaction's export find every page decrypted already. The limit is in KiB, with room
     // for the cache's own bookkeeping of each page.
     const qint64 kib = fileSize() / 1024 * 3 / 2 + 1024;
     Status s = exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kib));
@@ -323,15 +323,12 @@ Status Database::quickCheck()
     // The check walks the free-page list as long as the header's count of free pages says,
     // a count it keeps in a signed number: a count past the file's pages is damage in itself,
     // and the walk would go wrong on it.
-    qint64 counts[2] = {-1, -1};
-    for (int i = 0; i < 2; ++i) {
-        Statement count(*this, QStringLiteral("PRAGMA %1").arg(i == 0 ? u"freelist_count"
-                                                                      : u"page_count"));
-        if (count.step()) {
-            counts[i] = count.columnInt64(0);
-        }
-    }
-    if (counts[0] < 0 || counts[0] >= counts[1]) {
+    const auto pragma = [this](const QString& name) {
+        Statement count(*this, QStringLiteral("PRAGMA ") + name);
+        return count.step() ? count.columnInt64(0) : qint64(-1);
+    };
+    const qint64 freePages = pragma(QStringLiteral("freelist_count"));
+    if (freePages < 0 || freePages >= pragma(QStringLiteral("page_count"))) {
         return {SQLITE_CORRUPT, QStringLiteral("free-page count past the file's pages")};
     }
     Statement check(*this, QStringLiteral("PRAGMA quick_check(1)"));
